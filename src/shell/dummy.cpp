@@ -1,0 +1,1 @@
+void quorvane_shell_dummy(){}

@@ -1,0 +1,181 @@
+#pragma once
+// The spreadsheet operations the program uses, on LibreOffice Calc through UNO.
+// Objects and operations carry the names of the automation model the program
+// was designed around (Application, Workbook, Worksheet, Range); each works on
+// whole ranges in one call. Every failure raises SpreadsheetError.
+
+#include "SpreadsheetError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QList>
+#include <memory>
+
+namespace quorvane {
+
+class Workbook;
+class Worksheet;
+class Range;
+struct UnoSession;
+
+using CellRow = QList<QVariant>;
+using CellTable = QList<CellRow>;
+
+// xlApp: our own soffice process (own user profile, private pipe).
+class Application {
+public:
+    struct Options {
+        bool headless = false;
+        QString profileDir;          // empty: a throw-away profile removed at Quit
+        int connectTimeoutMs = 60000;
+        bool endWithProgram = false; // the soffice dies with this process (tests)
+    };
+    static std::unique_ptr<Application> create(const Options &options);  // CreateObject
+    ~Application();  // quits if still running
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    Workbook open(const QString &path);  // Workbooks.Open
+    Workbook newWorkbook();              // an empty workbook, for building the template
+
+    void setVisible(bool visible);
+    bool screenUpdating() const;
+    void setScreenUpdating(bool on);
+    bool displayAlerts() const { return displayAlerts_; }
+    void setDisplayAlerts(bool on) { displayAlerts_ = on; }
+    void quit();                         // ends our soffice only
+    bool isRunning() const;
+    qint64 processId() const;
+
+    std::shared_ptr<UnoSession> uno() const { return session_; }
+
+private:
+    explicit Application(std::shared_ptr<UnoSession> session);
+    std::shared_ptr<UnoSession> session_;
+    bool displayAlerts_ = true;
+};
+
+// Switches screen updating back on when a handler ends, also on error.
+class ScreenUpdatingRestorer {
+public:
+    explicit ScreenUpdatingRestorer(Application *app) : app_(app) {}
+    ~ScreenUpdatingRestorer();
+    ScreenUpdatingRestorer(const ScreenUpdatingRestorer &) = delete;
+    ScreenUpdatingRestorer &operator=(const ScreenUpdatingRestorer &) = delete;
+
+private:
+    Application *app_;
+};
+
+// wb: one open workbook and its Calc window.
+class Workbook {
+public:
+    Worksheet sheets(const QString &name) const;  // Sheets(name), Worksheets(name)
+    Worksheet sheets(int position) const;         // Sheets(n), 1-based
+    int sheetCount() const;
+    QStringList sheetNames() const;
+    bool hasSheet(const QString &name) const;
+
+    void save();                                  // ActiveWorkbook.Save, in place, same format
+    void saveAs(const QString &path);             // Excel 97–2003 (.xls)
+    void close();
+    QString path() const;
+
+    Worksheet activeSheet() const;
+    Range activeCell() const;                     // first cell of the selection
+    Range selection() const;
+    void deleteSelectedSheets();                  // ActiveWindow.SelectedSheets.Delete
+    void setScrollRow(int row);                   // ActiveWindow.ScrollRow (view only)
+    void setScrollColumn(int column);             // ActiveWindow.ScrollColumn (view only)
+    void scrollWorkbookTabs(int position);        // ActiveWindow.ScrollWorkbookTabs (view only)
+
+    std::shared_ptr<UnoSession> uno() const;
+    struct Impl;
+    explicit Workbook(std::shared_ptr<Impl> impl) : d(std::move(impl)) {}
+    std::shared_ptr<Impl> impl() const { return d; }
+
+private:
+    std::shared_ptr<Impl> d;
+};
+
+class Worksheet {
+public:
+    QString name() const;
+    void setName(const QString &name);
+    int position() const;                         // 1-based
+    void select();
+    void copyBefore(const Worksheet &before);     // the copy of "1班" is named "1班 (2)"
+    Range range(const QString &address) const;   // "d22", "B3:S74"; letters in any case
+    Range columns(const QString &letters) const;  // "A:B"
+    Range cells(int row, int column) const;       // 1-based
+
+    void protect();                               // drawing objects, contents, scenarios; no password
+    void protect(const QString &password);
+    void unprotect();
+    void unprotect(const QString &password);
+    bool isProtected() const;
+
+    void pasteLink();  // ActiveSheet.Paste Link:=True at the active cell, from the last Copy
+
+    struct Impl;
+    explicit Worksheet(std::shared_ptr<Impl> impl) : d(std::move(impl)) {}
+    std::shared_ptr<Impl> impl() const { return d; }
+
+private:
+    std::shared_ptr<Impl> d;
+};
+
+class Range {
+public:
+    enum LookAt { Whole = 1, Part = 2 };
+
+    QString address() const;                      // "B3:S74"
+    Worksheet worksheet() const;
+    int row() const;                              // 1-based first row
+    int column() const;                           // 1-based first column
+    int rowCount() const;
+    int columnCount() const;
+
+    // Value of the first cell: empty QVariant, double or QString (error cells
+    // read as their error text). Putting text that reads as a number stores the
+    // number; any other text is stored as text, never as a formula.
+    QVariant value() const;
+    void setValue(const QVariant &value);
+    QVariant value2() const { return value(); }
+    void setValue2(const QVariant &value) { setValue(value); }
+    QString text() const;                         // the first cell's value as shown
+
+    // The whole range in one call, rows of columns.
+    CellTable values() const;
+    void setValues(const CellTable &values);
+    void setFormulas(const QList<QStringList> &formulas);  // A1, e.g. "=SUM(G3:R3)"
+    void fillFormula(const QString &formula);     // one A1 formula for the top-left cell, shifted over the range
+    QString formula() const;                      // A1 formula of the first cell
+    QString formulaR1C1() const;
+    void setFormulaR1C1(const QString &formula);
+
+    void select();
+    void copy();                                  // Selection.Copy, for a later pasteLink
+    void clearContents();                         // values and formulas; formats stay
+    int replace(const QString &what, const QString &replacement, LookAt lookAt = Part,
+                bool matchCase = false);          // in cell contents, formulas included
+    void autoFill(const Range &destination);      // Type 0: formulas shifted
+
+    struct Impl;
+    explicit Range(std::shared_ptr<Impl> impl) : d(std::move(impl)) {}
+    std::shared_ptr<Impl> impl() const { return d; }
+
+private:
+    std::shared_ptr<Impl> d;
+};
+
+// A1 helpers (no spreadsheet needed).
+struct CellArea {
+    int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;  // 0-based, inclusive
+};
+CellArea parseA1(const QString &address);  // throws SpreadsheetError on a bad address
+QString columnLetters(int column);         // 1-based: 1 → "A", 39 → "AM"
+QString a1Address(const CellArea &area);
+QVariant typedValue(const QString &text);  // "100" → 100.0, "=1+1" → "=1+1" as text
+
+}  // namespace quorvane

@@ -1,0 +1,107 @@
+#pragma once
+// Internal to workbook/: the UNO objects behind Application, Workbook,
+// Worksheet and Range, and the helpers that turn UNO failures into
+// SpreadsheetError. Only workbook/ sources (and the template builder) include it.
+
+#include "Spreadsheet.h"
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <rtl/ustring.hxx>
+
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quorvane {
+
+namespace uno = com::sun::star::uno;
+namespace css = com::sun::star;
+
+inline rtl::OUString toOU(const QString &s)
+{
+    return rtl::OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), s.size());
+}
+inline QString toQ(const rtl::OUString &s)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(s.getStr()), s.getLength());
+}
+
+// Runs one spreadsheet call; any UNO failure becomes a SpreadsheetError whose
+// message starts with `what` (e.g. "无法保存工作簿“…”").
+template <class F>
+auto unoCall(const QString &what, F &&f) -> decltype(f());
+[[noreturn]] void rethrowUno(const QString &what, const uno::Exception &e, bool disconnected = false);
+
+struct CopiedRange {
+    uno::Reference<css::sheet::XSpreadsheet> sheet;
+    QString sheetName;
+    CellArea area;
+};
+
+// One running soffice and the connection to it.
+struct UnoSession {
+    pid_t pid = -1;
+    bool exited = false;
+    bool headless = false;
+    QString pipeName;
+    std::optional<QTemporaryDir> tempProfile;
+    uno::Reference<uno::XComponentContext> context;
+    uno::Reference<css::frame::XDesktop2> desktop;
+    std::optional<CopiedRange> copied;  // the program's clipboard for Copy / Paste Link
+    bool screenUpdating = true;
+    std::vector<uno::Reference<css::frame::XModel>> models;  // open workbooks, for screen locks
+
+    bool running();  // reaps the process when it has ended
+    void kill();     // the whole process group, by id
+    bool waitForExit(int timeoutMs);
+};
+
+struct Workbook::Impl {
+    std::shared_ptr<UnoSession> session;
+    uno::Reference<css::lang::XComponent> component;
+    uno::Reference<css::sheet::XSpreadsheetDocument> document;
+    uno::Reference<css::frame::XModel> model;
+    QString path;
+};
+
+struct Worksheet::Impl {
+    std::shared_ptr<Workbook::Impl> workbook;
+    uno::Reference<css::sheet::XSpreadsheet> sheet;
+};
+
+struct Range::Impl {
+    std::shared_ptr<Worksheet::Impl> sheet;
+    uno::Reference<css::table::XCellRange> range;
+    CellArea area;
+};
+
+QString sheetNameOf(const uno::Reference<css::sheet::XSpreadsheet> &sheet);
+int sheetIndexOf(const uno::Reference<css::sheet::XSpreadsheet> &sheet);  // 0-based
+Range makeRange(const std::shared_ptr<Worksheet::Impl> &sheet, const CellArea &area);
+Worksheet makeWorksheet(const std::shared_ptr<Workbook::Impl> &wb,
+                        const uno::Reference<css::sheet::XSpreadsheet> &sheet);
+
+template <class F>
+auto unoCall(const QString &what, F &&f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const SpreadsheetError &) {
+        throw;
+    } catch (const css::lang::DisposedException &e) {
+        rethrowUno(what, e, true);
+    } catch (const uno::Exception &e) {
+        rethrowUno(what, e);
+    }
+}
+
+}  // namespace quorvane

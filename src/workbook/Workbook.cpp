@@ -1,0 +1,302 @@
+// Opening, saving and viewing workbooks.
+
+#include "UnoSession.h"
+
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XViewPane.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace quorvane {
+
+using css::beans::PropertyValue;
+
+namespace {
+
+const rtl::OUString ExcelFilter = "MS Excel 97";
+
+PropertyValue property(const char *name, const uno::Any &value)
+{
+    PropertyValue p;
+    p.Name = rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+uno::Sequence<PropertyValue> properties(std::initializer_list<PropertyValue> list)
+{
+    return uno::Sequence<PropertyValue>(list.begin(), sal_Int32(list.size()));
+}
+
+rtl::OUString fileUrl(const QString &path)
+{
+    return toOU(QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()));
+}
+
+QString shortName(const QString &path) { return QFileInfo(path).fileName(); }
+
+uno::Reference<css::sheet::XSpreadsheetView> viewOf(const Workbook::Impl &wb)
+{
+    uno::Reference<css::sheet::XSpreadsheetView> view(wb.model->getCurrentController(), uno::UNO_QUERY);
+    if (!view.is())
+        throw SpreadsheetError(QStringLiteral("工作簿“%1”没有打开的窗口。").arg(shortName(wb.path)));
+    return view;
+}
+
+Workbook load(const std::shared_ptr<UnoSession> &session, const rtl::OUString &url,
+              const uno::Sequence<PropertyValue> &args, const QString &path, const QString &what)
+{
+    return unoCall(what, [&] {
+        uno::Reference<css::frame::XComponentLoader> loader(session->desktop, uno::UNO_QUERY_THROW);
+        auto component = loader->loadComponentFromURL(url, "_blank", 0, args);
+        auto impl = std::make_shared<Workbook::Impl>();
+        impl->session = session;
+        impl->component = component;
+        impl->document.set(component, uno::UNO_QUERY);
+        impl->model.set(component, uno::UNO_QUERY);
+        impl->path = path;
+        if (!impl->document.is() || !impl->model.is()) {
+            if (component.is())
+                component->dispose();
+            throw SpreadsheetError(what + QStringLiteral("：文件不是可读的电子表格。"));
+        }
+        if (!session->screenUpdating)
+            impl->model->lockControllers();
+        session->models.push_back(impl->model);
+        return Workbook(impl);
+    });
+}
+
+}  // namespace
+
+Workbook Application::open(const QString &path)
+{
+    const QString what = QStringLiteral("无法打开工作簿“%1”").arg(path);
+    QFileInfo info(path);
+    if (!info.exists())
+        throw SpreadsheetError(what + QStringLiteral("：文件不存在。"));
+    if (!info.isReadable())
+        throw SpreadsheetError(what + QStringLiteral("：没有读取权限。"));
+    const uno::Sequence<PropertyValue> args = properties({
+        property("Hidden", uno::Any(true)),
+        property("FilterName", uno::Any(ExcelFilter)),
+        property("MacroExecutionMode", uno::Any(sal_Int16(0))),  // never run macros
+        property("UpdateDocMode", uno::Any(sal_Int16(0))),       // never update external links
+    });
+    return load(session_, fileUrl(path), args, info.absoluteFilePath(), what);
+}
+
+Workbook Application::newWorkbook()
+{
+    const uno::Sequence<PropertyValue> args = properties({property("Hidden", uno::Any(true))});
+    return load(session_, "private:factory/scalc", args, {}, QStringLiteral("无法新建工作簿"));
+}
+
+void Application::setVisible(bool visible)
+{
+    unoCall(QStringLiteral("无法显示 LibreOffice Calc 窗口"), [&] {
+        for (const auto &model : session_->models) {
+            auto controller = model->getCurrentController();
+            if (!controller.is())
+                continue;
+            auto window = controller->getFrame()->getContainerWindow();
+            window->setVisible(visible);
+            if (visible)
+                window->setFocus();
+        }
+    });
+}
+
+bool Application::screenUpdating() const { return session_->screenUpdating; }
+
+// Screen updating off is a real controller lock on every open workbook: Calc
+// stops repainting until it is switched on again.
+void Application::setScreenUpdating(bool on)
+{
+    if (on == session_->screenUpdating)
+        return;
+    session_->screenUpdating = on;
+    if (!session_->running())
+        return;
+    unoCall(QStringLiteral("无法切换屏幕更新"), [&] {
+        for (const auto &model : session_->models) {
+            if (on) {
+                while (model->hasControllersLocked())
+                    model->unlockControllers();
+            } else {
+                model->lockControllers();
+            }
+        }
+    });
+}
+
+ScreenUpdatingRestorer::~ScreenUpdatingRestorer()
+{
+    try {
+        if (app_ && !app_->screenUpdating())
+            app_->setScreenUpdating(true);
+    } catch (...) {
+        // Calc is gone; nothing left to unfreeze
+    }
+}
+
+std::shared_ptr<UnoSession> Workbook::uno() const { return d->session; }
+QString Workbook::path() const { return d->path; }
+
+Worksheet Workbook::sheets(const QString &name) const
+{
+    return unoCall(QStringLiteral("无法读取工作表“%1”").arg(name), [&] {
+        auto sheets = d->document->getSheets();
+        if (!sheets->hasByName(toOU(name)))
+            throw SpreadsheetError(QStringLiteral("找不到工作表“%1”。").arg(name));
+        uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByName(toOU(name)), uno::UNO_QUERY_THROW);
+        return makeWorksheet(d, sheet);
+    });
+}
+
+Worksheet Workbook::sheets(int position) const
+{
+    return unoCall(QStringLiteral("无法读取第 %1 个工作表").arg(position), [&] {
+        uno::Reference<css::container::XIndexAccess> sheets(d->document->getSheets(), uno::UNO_QUERY_THROW);
+        if (position < 1 || position > sheets->getCount())
+            throw SpreadsheetError(QStringLiteral("工作簿中没有第 %1 个工作表。").arg(position));
+        uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(position - 1), uno::UNO_QUERY_THROW);
+        return makeWorksheet(d, sheet);
+    });
+}
+
+int Workbook::sheetCount() const
+{
+    return unoCall(QStringLiteral("无法读取工作表"), [&] {
+        uno::Reference<css::container::XIndexAccess> sheets(d->document->getSheets(), uno::UNO_QUERY_THROW);
+        return int(sheets->getCount());
+    });
+}
+
+QStringList Workbook::sheetNames() const
+{
+    return unoCall(QStringLiteral("无法读取工作表"), [&] {
+        QStringList names;
+        for (const auto &name : d->document->getSheets()->getElementNames())
+            names << toQ(name);
+        return names;
+    });
+}
+
+bool Workbook::hasSheet(const QString &name) const
+{
+    return unoCall(QStringLiteral("无法读取工作表"), [&] {
+        return bool(d->document->getSheets()->hasByName(toOU(name)));
+    });
+}
+
+void Workbook::save()
+{
+    const QString what = QStringLiteral("无法保存工作簿“%1”").arg(d->path);
+    unoCall(what, [&] {
+        uno::Reference<css::frame::XStorable> storable(d->model, uno::UNO_QUERY_THROW);
+        if (!storable->hasLocation())
+            throw SpreadsheetError(what + QStringLiteral("：工作簿还没有文件位置。"));
+        if (storable->isReadonly())
+            throw SpreadsheetError(what + QStringLiteral("：文件以只读方式打开。"));
+        storable->store();
+    });
+}
+
+void Workbook::saveAs(const QString &path)
+{
+    unoCall(QStringLiteral("无法保存工作簿“%1”").arg(path), [&] {
+        uno::Reference<css::frame::XStorable> storable(d->model, uno::UNO_QUERY_THROW);
+        storable->storeAsURL(fileUrl(path), properties({property("FilterName", uno::Any(ExcelFilter))}));
+        d->path = QFileInfo(path).absoluteFilePath();
+    });
+}
+
+void Workbook::close()
+{
+    unoCall(QStringLiteral("无法关闭工作簿“%1”").arg(d->path), [&] {
+        std::erase(d->session->models, d->model);
+        uno::Reference<css::util::XCloseable> closeable(d->model, uno::UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else
+            d->component->dispose();
+    });
+}
+
+Worksheet Workbook::activeSheet() const
+{
+    return unoCall(QStringLiteral("无法读取当前工作表"), [&] {
+        return makeWorksheet(d, viewOf(*d)->getActiveSheet());
+    });
+}
+
+Range Workbook::selection() const
+{
+    return unoCall(QStringLiteral("无法读取当前选定区域"), [&] {
+        auto view = viewOf(*d);
+        uno::Reference<css::view::XSelectionSupplier> supplier(view, uno::UNO_QUERY_THROW);
+        uno::Reference<css::sheet::XCellRangeAddressable> addressable(supplier->getSelection(), uno::UNO_QUERY);
+        if (!addressable.is())
+            throw SpreadsheetError(QStringLiteral("当前选定的不是单元格区域。"));
+        const auto a = addressable->getRangeAddress();
+        uno::Reference<css::container::XIndexAccess> sheets(d->document->getSheets(), uno::UNO_QUERY_THROW);
+        uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(a.Sheet), uno::UNO_QUERY_THROW);
+        auto ws = makeWorksheet(d, sheet);
+        return makeRange(ws.impl(), {int(a.StartRow), int(a.StartColumn), int(a.EndRow), int(a.EndColumn)});
+    });
+}
+
+Range Workbook::activeCell() const
+{
+    const Range sel = selection();
+    const CellArea a = sel.impl()->area;
+    return makeRange(sel.impl()->sheet, {a.firstRow, a.firstColumn, a.firstRow, a.firstColumn});
+}
+
+void Workbook::deleteSelectedSheets()
+{
+    const Worksheet sheet = activeSheet();
+    const QString name = sheet.name();
+    unoCall(QStringLiteral("无法删除工作表“%1”").arg(name), [&] {
+        auto sheets = d->document->getSheets();
+        uno::Reference<css::container::XIndexAccess> index(sheets, uno::UNO_QUERY_THROW);
+        if (index->getCount() <= 1)
+            throw SpreadsheetError(QStringLiteral("无法删除工作表“%1”：工作簿至少要保留一个工作表。").arg(name));
+        sheets->removeByName(toOU(name));
+    });
+}
+
+void Workbook::setScrollRow(int row)
+{
+    unoCall(QStringLiteral("无法滚动窗口"), [&] {
+        uno::Reference<css::sheet::XViewPane> pane(viewOf(*d), uno::UNO_QUERY_THROW);
+        pane->setFirstVisibleRow(std::max(0, row - 1));
+    });
+}
+
+void Workbook::setScrollColumn(int column)
+{
+    unoCall(QStringLiteral("无法滚动窗口"), [&] {
+        uno::Reference<css::sheet::XViewPane> pane(viewOf(*d), uno::UNO_QUERY_THROW);
+        pane->setFirstVisibleColumn(std::max(0, column - 1));
+    });
+}
+
+// Calc keeps the active sheet's tab in view by itself and offers no call to
+// scroll the tab bar; the view is left as it is.
+void Workbook::scrollWorkbookTabs(int) {}
+
+}  // namespace quorvane

@@ -1,0 +1,271 @@
+// The spreadsheet operations against a real headless LibreOffice Calc.
+
+#include "Layout.h"
+#include "SofficeFixture.h"
+
+#include <QFile>
+
+#include <signal.h>
+
+using namespace quorvane;
+using namespace quorvane::layout;
+using quorvane::test::WorkbookTest;
+
+namespace {
+const QString D = QStringLiteral("数据");
+}
+
+using Spreadsheet = WorkbookTest;
+
+TEST_F(Spreadsheet, TemplateHasTheSheetsInOrderAndSettings)
+{
+    Workbook &wb = workbook();
+    QStringList expected;
+    for (const auto &name : TemplateSheetOrder)
+        expected << name;
+    EXPECT_EQ(wb.sheetNames(), expected);
+    EXPECT_EQ(wb.sheets(4).name(), FirstClassSheet);
+    Worksheet main = wb.sheets(MainSheet);
+    EXPECT_EQ(main.range(ClassCountCell).value(), QVariant(1.0));
+    EXPECT_EQ(main.range(SchoolCell).value(), QVariant(DefaultSchool));
+    EXPECT_EQ(main.range("A29").value(), QVariant(QStringLiteral("语文")));
+    EXPECT_EQ(main.range("D35").value(), QVariant(0.0));
+    EXPECT_EQ(wb.sheets(FirstClassSheet).range("G2").value(), QVariant(QStringLiteral("语文")));
+    EXPECT_EQ(wb.sheets(FirstClassSheet).range("C74").value(), QVariant(1.0));
+    EXPECT_TRUE(wb.sheets(DataSheet).isProtected());
+    EXPECT_TRUE(wb.sheets(CommentSheet).isProtected());
+}
+
+TEST_F(Spreadsheet, MissingSheetNamesTheSheet)
+{
+    try {
+        workbook().sheets(QStringLiteral("3班"));
+        FAIL() << "no error";
+    } catch (const SpreadsheetError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("3班"))) << e.what();
+    }
+    EXPECT_THROW(workbook().sheets(99), SpreadsheetError);
+}
+
+TEST_F(Spreadsheet, CopyBeforeFourthSheetIsNamedWithTwoAndLinesUp)
+{
+    Workbook &wb = workbook();
+    for (int k = 2; k <= 3; ++k) {
+        wb.sheets(FirstClassSheet).copyBefore(wb.sheets(ClassSheetInsertPosition));
+        Worksheet copy = wb.sheets(QStringLiteral("1班 (2)"));
+        EXPECT_EQ(copy.position(), 4);
+        copy.setName(classSheetName(k));
+    }
+    EXPECT_EQ(wb.sheets(4).name(), QStringLiteral("3班"));
+    EXPECT_EQ(wb.sheets(5).name(), QStringLiteral("2班"));
+    EXPECT_EQ(wb.sheets(6).name(), FirstClassSheet);
+    // An unrenamed copy already there: the next one is "(3)", and renaming onto
+    // an existing name is refused.
+    wb.sheets(FirstClassSheet).copyBefore(wb.sheets(4));
+    wb.sheets(FirstClassSheet).copyBefore(wb.sheets(4));
+    EXPECT_TRUE(wb.hasSheet(QStringLiteral("1班 (3)")));
+    EXPECT_THROW(wb.sheets(QStringLiteral("1班 (3)")).setName(QStringLiteral("2班")), SpreadsheetError);
+}
+
+TEST_F(Spreadsheet, SelectionActiveSheetAndActiveCellFollowTheView)
+{
+    Workbook &wb = workbook();
+    wb.sheets(FirstClassSheet).select();
+    EXPECT_EQ(wb.activeSheet().name(), FirstClassSheet);
+    wb.activeSheet().range("A3:A74").select();
+    EXPECT_EQ(wb.selection().address(), "A3:A74");
+    EXPECT_EQ(wb.activeCell().address(), "A3");
+    wb.sheets(RankingSheet).range("a4").select();  // selecting on another sheet activates it
+    EXPECT_EQ(wb.activeSheet().name(), RankingSheet);
+    EXPECT_EQ(wb.activeCell().address(), "A4");
+    wb.setScrollRow(1);
+    wb.setScrollColumn(1);
+    wb.scrollWorkbookTabs(1);
+}
+
+TEST_F(Spreadsheet, ReplaceActsOnFormulaTextPartOrWhole)
+{
+    Worksheet sheet = workbook().sheets(FirstClassSheet);
+    // C3:C74 holds the class number 1: every "1" becomes "12".
+    EXPECT_EQ(sheet.range(ClassNumberRange).replace("1", "12"), 72);
+    EXPECT_EQ(sheet.range("C3").value(), QVariant(12.0));
+    EXPECT_EQ(sheet.range("C74").value(), QVariant(12.0));
+
+    Worksheet report = workbook().sheets(ReportSheet);
+    report.range("B2:B4").setFormulas({{QStringLiteral("=$'1班'.D3")}, {QStringLiteral("=\"11班\"")},
+                                       {QStringLiteral("=\"X1班Y\"")}});
+    EXPECT_EQ(report.columns("B:M").replace(QStringLiteral("1班"), QStringLiteral("3班")), 3);
+    EXPECT_TRUE(report.range("B2").formula().contains(QStringLiteral("3班")));
+    EXPECT_EQ(report.range("B3").value(), QVariant(QStringLiteral("13班")));
+    // Whole-cell matching leaves cells that only contain the text alone.
+    report.range("C2:C3").setValues({{QStringLiteral("ab")}, {QStringLiteral("abc")}});
+    report.columns("C").replace("ab", "xy", Range::Whole);
+    EXPECT_EQ(report.range("C2").value(), QVariant(QStringLiteral("xy")));
+    EXPECT_EQ(report.range("C3").value(), QVariant(QStringLiteral("abc")));
+    // Case: matching ignores case unless asked.
+    report.range("D2").setValue(QStringLiteral("Abc"));
+    report.columns("D").replace("abc", "no", Range::Part, true);
+    EXPECT_EQ(report.range("D2").value(), QVariant(QStringLiteral("Abc")));
+    report.columns("D").replace("abc", "yes");
+    EXPECT_EQ(report.range("D2").value(), QVariant(QStringLiteral("yes")));
+}
+
+TEST_F(Spreadsheet, PasteLinkLinksEveryCellAndFollowsTypedMarks)
+{
+    Workbook &wb = workbook();
+    wb.sheets(FirstClassSheet).copyBefore(wb.sheets(4));
+    wb.sheets(QStringLiteral("1班 (2)")).setName(QStringLiteral("3班"));
+    Worksheet data = wb.sheets(DataSheet);
+    data.select();
+    data.unprotect();
+    wb.sheets(QStringLiteral("3班")).select();
+    wb.activeSheet().range(ClassMarksRange).select();
+    wb.selection().copy();
+    data.select();
+    data.range(blockLinkCell(3)).select();
+    wb.activeSheet().pasteLink();
+    data.protect();
+
+    Worksheet cls = wb.sheets(QStringLiteral("3班"));
+    cls.range("D10").setValue(QStringLiteral("张三"));
+    cls.range("S74").setValue(QStringLiteral("99"));
+    EXPECT_EQ(data.range("D154").value(), QVariant(QStringLiteral("张三")));
+    EXPECT_EQ(data.range("S218").value(), QVariant(99.0));
+    EXPECT_TRUE(data.range("B147").formula().contains(QStringLiteral("3班")));
+    EXPECT_TRUE(data.range("T147").formula().isEmpty());   // 18 columns, no more
+    EXPECT_TRUE(data.range("B219").formula().isEmpty());   // 72 rows, no more
+    EXPECT_EQ(data.range("B75").formula(), QString());     // block 2 untouched
+}
+
+TEST_F(Spreadsheet, FormulaR1C1AndAutoFillShowTheClassBlock)
+{
+    Workbook &wb = workbook();
+    Worksheet data = wb.sheets(DataSheet);
+    data.unprotect();
+    data.range("A146").setValue(146);
+    data.range("A75").setValue(75);
+    data.protect();
+    Worksheet cls = wb.sheets(FirstClassSheet);
+    cls.select();
+    cls.range("A3").select();
+    wb.activeCell().setFormulaR1C1(classLinkFormula(2));
+    EXPECT_EQ(cls.range("A3").formulaR1C1(), classLinkFormula(2));
+    wb.activeCell().autoFill(cls.range(ClassGradeRankRange));
+    EXPECT_EQ(cls.range("A3").value(), QVariant(75.0));
+    EXPECT_EQ(cls.range("A74").value(), QVariant(146.0));
+    EXPECT_EQ(cls.range("A74").formulaR1C1(), classLinkFormula(2));
+    EXPECT_THROW(cls.range("A4").autoFill(cls.range("A3:A74")), SpreadsheetError);
+}
+
+TEST_F(Spreadsheet, ProtectionWithAndWithoutPassword)
+{
+    Worksheet comments = workbook().sheets(CommentSheet);
+    EXPECT_THROW(comments.unprotect(QStringLiteral("wrong")), SpreadsheetError);
+    EXPECT_TRUE(comments.isProtected());
+    // Unlocked cells take values while protected; locked cells refuse with a message.
+    comments.range(CommentTeacherCell).setValue(QStringLiteral("王老师"));
+    comments.range("AM2").setValue(QStringLiteral("该生学习认真。"));
+    comments.range("D2").setValue(QStringLiteral("优"));
+    EXPECT_EQ(comments.range("E2").value(), QVariant(QStringLiteral("王老师")));
+    try {
+        comments.range("A2").setValue(QStringLiteral("x"));
+        FAIL() << "locked cell accepted a value";
+    } catch (const SpreadsheetError &e) {
+        EXPECT_TRUE(e.message().contains(CommentSheet)) << e.what();
+    }
+    comments.unprotect(quorvane::test::TestWorksheetPassword);
+    EXPECT_FALSE(comments.isProtected());
+    comments.range("A2").setValue(QStringLiteral("x"));
+    comments.protect(quorvane::test::TestWorksheetPassword);
+
+    Worksheet data = workbook().sheets(DataSheet);
+    EXPECT_THROW(data.range("B3").clearContents(), SpreadsheetError);
+    data.unprotect();
+    data.range("B4:S1082").clearContents();
+    data.protect();
+    EXPECT_TRUE(data.isProtected());
+}
+
+TEST_F(Spreadsheet, TextThatReadsAsANumberIsANumberOtherTextStaysText)
+{
+    Worksheet main = workbook().sheets(MainSheet);
+    main.range("d29").setValue(QStringLiteral("100"));
+    EXPECT_EQ(main.range("D29").value(), QVariant(100.0));
+    main.range(ClassCountCell).setValue(QStringLiteral("5"));
+    EXPECT_EQ(main.range("H24").value2(), QVariant(5.0));
+    main.range(SchoolCell).setValue(QStringLiteral("=1+1"));
+    EXPECT_EQ(main.range(SchoolCell).value(), QVariant(QStringLiteral("=1+1")));
+    EXPECT_TRUE(main.range(SchoolCell).formula() == QStringLiteral("=1+1") ||
+                main.range(SchoolCell).formula().isEmpty() == false);
+    main.range(ExamCell).setValue(QStringLiteral("          "));
+    EXPECT_EQ(main.range(ExamCell).value(), QVariant(QStringLiteral("          ")));
+    main.range("a30").setValue(QString());
+    EXPECT_FALSE(main.range("A30").value().isValid());
+    main.range("A31:B32").setValues({{QStringLiteral("7"), QStringLiteral("=SUM(1)")}, {QVariant(), 2.5}});
+    const CellTable read = main.range("A31:B32").values();
+    EXPECT_EQ(read[0][0], QVariant(7.0));
+    EXPECT_EQ(read[0][1], QVariant(QStringLiteral("=SUM(1)")));
+    EXPECT_FALSE(read[1][0].isValid());
+    EXPECT_EQ(read[1][1], QVariant(2.5));
+}
+
+TEST_F(Spreadsheet, SaveAndReloadKeepsFormulasProtectionAndXlsFormat)
+{
+    Workbook &wb = workbook();
+    wb.sheets(FirstClassSheet).range("G3").setValue(QStringLiteral("88"));
+    wb.sheets(FirstClassSheet).range("D3").setValue(QStringLiteral("=不是公式"));
+    reload();
+    Workbook &again = workbook();
+    EXPECT_EQ(again.sheets(FirstClassSheet).range("G3").value(), QVariant(88.0));
+    EXPECT_EQ(again.sheets(FirstClassSheet).range("D3").value(), QVariant(QStringLiteral("=不是公式")));
+    EXPECT_EQ(again.sheets(DataSheet).range("G3").value(), QVariant(88.0));
+    EXPECT_EQ(again.sheets(FirstClassSheet).range("A3").formulaR1C1(), QStringLiteral("=数据!RC"));
+    EXPECT_TRUE(again.sheets(DataSheet).isProtected());
+    EXPECT_THROW(again.sheets(CommentSheet).unprotect(QStringLiteral("x")), SpreadsheetError);
+    again.sheets(CommentSheet).unprotect(quorvane::test::TestWorksheetPassword);
+    EXPECT_EQ(again.sheetNames().size(), 7);
+
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(4), QByteArray("\xD0\xCF\x11\xE0", 4));  // OLE2 compound file: .xls
+}
+
+TEST_F(Spreadsheet, DeleteSelectedSheet)
+{
+    Workbook &wb = workbook();
+    wb.sheets(FirstClassSheet).copyBefore(wb.sheets(4));
+    wb.sheets(QStringLiteral("1班 (2)")).setName(QStringLiteral("2班"));
+    wb.sheets(QStringLiteral("2班")).select();
+    wb.deleteSelectedSheets();
+    EXPECT_FALSE(wb.hasSheet(QStringLiteral("2班")));
+    EXPECT_TRUE(wb.hasSheet(FirstClassSheet));
+}
+
+TEST_F(Spreadsheet, ScreenUpdatingIsRestoredWhenAHandlerFails)
+{
+    try {
+        ScreenUpdatingRestorer restore(&app());
+        app().setScreenUpdating(false);
+        EXPECT_FALSE(app().screenUpdating());
+        workbook().sheets(FirstClassSheet).select();  // works while locked
+        EXPECT_EQ(workbook().activeSheet().name(), FirstClassSheet);
+        workbook().sheets(QStringLiteral("9班"));
+    } catch (const SpreadsheetError &) {
+    }
+    EXPECT_TRUE(app().screenUpdating());
+}
+
+TEST(SofficeProcess, StartAndQuitLeaveNoProcessBehind)
+{
+    Application::Options options;
+    options.headless = true;
+    options.endWithProgram = true;
+    auto app = Application::create(options);
+    const qint64 pid = app->processId();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid_t(pid), 0), 0);
+    app->quit();
+    EXPECT_FALSE(app->isRunning());
+    EXPECT_NE(::kill(pid_t(pid), 0), 0);
+    EXPECT_THROW(app->newWorkbook(), SpreadsheetError);  // Calc gone: an error, not a crash
+}
