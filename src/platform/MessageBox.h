@@ -1,0 +1,42 @@
+#pragma once
+// Modal message and input boxes as the program uses them: an OK button only,
+// one of the program's titles. Tests switch them to a script: messages are
+// recorded instead of shown and input boxes take queued answers.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace quorvane::platform {
+
+inline const QString ProgramTitle = QStringLiteral("《Quorvane》kv6.3");
+inline const QString PlainTitle = QStringLiteral("Quorvanekv6.3");
+inline const QString UnlockTitle = QStringLiteral("《Quorvane》kv6.3---解除");
+
+// Several paragraphs of one message are joined with two line feeds.
+QString paragraphs(const QStringList &parts);
+
+void msgBox(QWidget *parent, const QString &text, const QString &title = ProgramTitle);
+
+// Returns the typed text, or nothing when the box was cancelled.
+std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title,
+                                const QString &defaultText = {});
+
+// For tests: no box is shown while a script is active.
+struct ShownMessage {
+    QString title;
+    QString text;
+};
+class MessageScript {
+public:
+    MessageScript();
+    ~MessageScript();
+    void answerInput(const std::optional<QString> &answer);  // queued, first in first out
+    const QList<ShownMessage> &messages() const;
+    QStringList prompts() const;
+    void clear();
+};
+
+}  // namespace quorvane::platform

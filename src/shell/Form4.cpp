@@ -1,0 +1,130 @@
+#include "Form4.h"
+
+#include "Form1.h"
+#include "Fonts.h"
+#include "MessageBox.h"
+#include "Session.h"
+#include "ShellOpen.h"
+#include "StartSession.h"
+#include "Twips.h"
+#include "WindowsDir.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#ifndef QUORVANE_DOC_DIR
+#define QUORVANE_DOC_DIR ""
+#endif
+
+namespace quorvane {
+
+using platform::twipsRect;
+
+namespace {
+QLabel *contactLabel(QWidget *parent, const QString &text, QRect geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setStyleSheet(QStringLiteral("color: #0000c0; text-decoration: underline;"));
+    return label;
+}
+}  // namespace
+
+QString Form4::homepageAddress()
+{
+    return QUrl::fromLocalFile(QStringLiteral(QUORVANE_DOC_DIR "/help.html")).toString();
+}
+QString Form4::emailAddress() { return QStringLiteral("mailto:team@quorvane.example"); }
+QString Form4::guestbookAddress()
+{
+    return QUrl::fromLocalFile(QStringLiteral(QUORVANE_DOC_DIR "/help.html")).toString() +
+           QStringLiteral("#guestbook");
+}
+
+Form4::Form4(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("欢迎使用"));
+    setFont(platform::songFont(9));
+    setFixedSize(platform::twipsSize(5850, 4485));
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(360, 120, 4815, 1215));
+    Label1 = new QLabel(QStringLiteral("   [Quorvane]通用版 版本 kv6.3"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(240, 240, 3735, 375));
+
+    Label6 = contactLabel(this, QStringLiteral("给作者写信"), twipsRect(1200, 2040, 2295, 255));
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label5 = contactLabel(this, QStringLiteral("访问 Quorvane 主页"), twipsRect(1200, 2400, 3495, 255));
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setToolTip(QStringLiteral("单击到我的主页看看！"));
+    Label7 = contactLabel(this, QStringLiteral("到留言簿提出您的意见和建议"), twipsRect(1200, 2760, 4335, 255));
+    Label7->setObjectName(QStringLiteral("Label7"));
+    for (QLabel *label : {Label5, Label6, Label7})
+        label->installEventFilter(this);
+
+    Command1 = new QPushButton(QStringLiteral("确    定"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(1800, 3480, 1575, 495));
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
+
+    // Load: where the workbook lives.
+    windowsDir = Get_Windows_Dir();
+    systemDir = systemDirOf(windowsDir);
+    calcOptions = programCalcOptions();
+}
+
+void Form4::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+bool Form4::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == Label5)
+            platform::shellOpen(this, homepageAddress());
+        else if (watched == Label6)
+            platform::shellOpen(this, emailAddress());
+        else if (watched == Label7)
+            platform::shellOpen(this, guestbookAddress());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form4::Command1_Click()
+{
+    Command1->setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        Start_Session(workbookPathOf(systemDir), calcOptions, this);
+    } catch (const SpreadsheetError &e) {
+        QGuiApplication::restoreOverrideCursor();
+        Command1->setEnabled(true);
+        platform::msgBox(this, e.message(), platform::ProgramTitle);
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    Form1::showToolbar();
+    emit sessionStarted();
+    close();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,45 @@
+#pragma once
+// The welcome window: product line, three contact labels and the start button.
+
+#include "Spreadsheet.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace quorvane {
+
+class Form4 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form4(QWidget *parent = nullptr);
+
+    QString windowsDir;
+    QString systemDir;
+    Application::Options calcOptions;  // how Command1 starts Calc
+
+    QGroupBox *Frame1;
+    QLabel *Label1;
+    QLabel *Label5;  // homepage
+    QLabel *Label6;  // e-mail
+    QLabel *Label7;  // guestbook
+    QPushButton *Command1;
+
+    static QString homepageAddress();
+    static QString emailAddress();
+    static QString guestbookAddress();
+
+signals:
+    void sessionStarted();
+
+public slots:
+    void Command1_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+};
+
+}  // namespace quorvane

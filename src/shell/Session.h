@@ -1,0 +1,41 @@
+#pragma once
+// The workbook session every window works on: `xlApp`, the spreadsheet
+// application, and `wb`, the workbook, set once by the welcome window's start
+// button and kept until the program ends.
+
+#include "Spreadsheet.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace quorvane {
+
+extern std::unique_ptr<Application> xlApp;
+extern std::optional<Workbook> wb;
+
+namespace session {
+
+// Ends the program once the exit sequence has run. The default leaves the Qt
+// event loop; tests replace it to stay alive and look.
+extern std::function<void()> endProgram;
+bool ended();
+
+// Runs one handler's workbook work: a spreadsheet failure is shown as a
+// message (titled like the program's other messages) instead of ending the
+// program, and screen updating is switched on again afterwards. Returns
+// whether the work finished.
+bool runHandler(QWidget *parent, const std::function<void()> &work);
+
+// Releases the session objects (quits our soffice if it still runs).
+void release();
+
+}  // namespace session
+
+// The exit sequence: the spreadsheet application quits, the calling window
+// unloads, the program ends. Nothing is saved.
+void Exit_Sequence(QWidget *unloading);
+
+}  // namespace quorvane

@@ -1,0 +1,19 @@
+#pragma once
+// The welcome window's start sequence, apart from the window: start our
+// soffice as `xlApp`, open the workbook into `wb` (creating it first when the
+// fixed path holds none), make Calc visible.
+
+#include "Spreadsheet.h"
+
+class QWidget;
+
+namespace quorvane {
+
+// Throws SpreadsheetError; on failure no soffice of ours is left running and
+// `xlApp` / `wb` stay unset. `parent` owns the "workbook created" message.
+void Start_Session(const QString &workbookPath, const Application::Options &options, QWidget *parent);
+
+// The options the program starts Calc with: visible, our own profile.
+Application::Options programCalcOptions();
+
+}  // namespace quorvane

@@ -1,1 +1,0 @@
-void quorvane_shell_dummy(){}
