@@ -12,6 +12,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     quorvane::platform::installFontSubstitutions();
     QApplication::setFont(quorvane::platform::songFont(9));
+    // The program ends through its exit sequence or by closing the welcome
+    // window unstarted, not when Qt sees no main window left.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     auto *welcome = new quorvane::Form4;
     welcome->show();

@@ -9,6 +9,7 @@
 #include "Twips.h"
 #include "WindowsDir.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QGroupBox>
@@ -96,6 +97,15 @@ void Form4::showEvent(QShowEvent *event)
     }
 }
 
+// Closed without starting: nothing else of the program is open, so it ends.
+// (The toolbar is a tool window, which Qt does not count as a reason to stay.)
+void Form4::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!started_)
+        session::endProgram();
+}
+
 bool Form4::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -122,6 +132,7 @@ void Form4::Command1_Click()
         return;
     }
     QGuiApplication::restoreOverrideCursor();
+    started_ = true;
     Form1::showToolbar();
     emit sessionStarted();
     close();
