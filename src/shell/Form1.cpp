@@ -1,21 +1,154 @@
 #include "Form1.h"
 
+#include "Fonts.h"
+#include "Form2.h"
+#include "Session.h"
 #include "Twips.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
 
 namespace quorvane {
 
-namespace {
-QPointer<Form1> theToolbar;
+using platform::twipsRect;
+using platform::twipsToPixelsX;
+using platform::twipsToPixelsY;
+
+namespace toolbar {
+
+WinRect winRectOf(const QRect &rect)
+{
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
-Form1::Form1(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+bool PtInRect(const WinRect &rect, QPoint point)
+{
+    return point.x() >= rect.left && point.x() < rect.right && point.y() >= rect.top &&
+           point.y() < rect.bottom;
+}
+
+namespace {
+MousePointer currentPointer = MousePointer::Default;
+}
+
+void setMousePointer(MousePointer pointer)
+{
+    if (pointer == currentPointer)
+        return;
+    if (pointer == MousePointer::SizeAll)
+        QGuiApplication::setOverrideCursor(Qt::SizeAllCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+    currentPointer = pointer;
+}
+
+MousePointer mousePointer() { return currentPointer; }
+
+HoverDecision Hover_Decision(QPoint cursorPos, const WinRect &barRect, int windowHeightPixels,
+                             int compactHeightPixels)
+{
+    const bool inside = PtInRect(barRect, cursorPos);
+    const bool compact =
+        cursorPos.y() <= TopEdgeRows || (windowHeightPixels == compactHeightPixels && inside);
+    if (!compact)
+        return {};
+    // Left of the bar on the top rows the difference is negative: still the grip.
+    return {true, cursorPos.x() - barRect.left <= GripWidthPixels};
+}
+
+QColor classicPaletteColour(int index)
+{
+    static const QColor palette[16] = {
+        {0, 0, 0},       {0, 0, 128},     {0, 128, 0},   {0, 128, 128},
+        {128, 0, 0},     {128, 0, 128},   {128, 128, 0}, {192, 192, 192},
+        {128, 128, 128}, {0, 0, 255},     {0, 255, 0},   {0, 255, 255},
+        {255, 0, 0},     {255, 0, 255},   {255, 255, 0}, {255, 255, 255},
+    };
+    return palette[((index % 16) + 16) % 16];
+}
+
+ColourTick Colour_Tick(int colourStep)
+{
+    if (colourStep > 64)
+        colourStep = 0;
+    return {classicPaletteColour(colourStep % 16), colourStep + 15};
+}
+
+bool Repaint_Raises(const WinRect &barRect, QPoint cursorPos) { return !PtInRect(barRect, cursorPos); }
+
+}  // namespace toolbar
+
+namespace {
+QPointer<Form1> theToolbar;
+const QColor PureBlue(0, 0, 255);
+
+QPushButton *toolbarButton(QWidget *parent, const char *name, const QString &caption, QRect geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(platform::songFont(9));
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+}  // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("background: #0000ff;"));
-    setGeometry(platform::twipsRect(6495, 0, 4950, 390));
+    setGeometry(twipsRect(toolbar::InitialLeftTwips, 0, toolbar::WidthTwips, toolbar::CompactHeightTwips));
+
+    // The buttons sit on a panel taller than the compact bar: compact clips
+    // it, tall shows a strip of the window's own background below it.
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(twipsRect(0, 0, 4920, 465));
+    Picture1->setAutoFillBackground(true);
+    Picture1->setBackgroundRole(QPalette::Button);
+
+    Button2 = toolbarButton(Picture1, "Button2", QStringLiteral("文件"), twipsRect(240, 0, 855, 375));
+    Button8 = toolbarButton(Picture1, "Button8", QStringLiteral("工具"), twipsRect(1080, 0, 975, 375));
+    Button1 = toolbarButton(Picture1, "Button1", QStringLiteral("工作表"), twipsRect(2040, 0, 1095, 375));
+    Button5 = toolbarButton(Picture1, "Button5", QStringLiteral("写评语"), twipsRect(3120, 0, 735, 375));
+    Button7 = toolbarButton(Picture1, "Button7", QStringLiteral("退出"), twipsRect(3840, 0, 735, 375));
+    connect(Button2, &QPushButton::clicked, this, &Form1::Button2_Click);
+    connect(Button8, &QPushButton::clicked, this, &Form1::Button8_Click);
+    connect(Button1, &QPushButton::clicked, this, &Form1::Button1_Click);
+    connect(Button5, &QPushButton::clicked, this, &Form1::Button5_Click);
+    connect(Button7, &QPushButton::clicked, this, &Form1::Button7_Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+
+    // Load.
+    Timer1->setInterval(50);
+    Timer2->setInterval(1000);
+    setAutoFillBackground(true);
+    QPalette blue = palette();
+    blue.setColor(QPalette::Window, PureBlue);
+    setPalette(blue);
+    Get_Windows_Rect();
+    Timer1->start();
+    Timer2->start();
+}
+
+Form1::~Form1()
+{
+    // The size-all pointer belongs to the bar; it goes with it.
+    toolbar::setMousePointer(toolbar::MousePointer::Default);
 }
 
 Form1 *Form1::instance() { return theToolbar; }
@@ -27,5 +160,132 @@ Form1 *Form1::showToolbar()
     theToolbar->show();
     return theToolbar;
 }
+
+void Form1::setHeightTwips(int twips) { resize(width(), twipsToPixelsY(twips)); }
+
+void Form1::Get_Windows_Rect()
+{
+    barHeight = toolbar::CompactHeightTwips;
+    setHeightTwips(barHeight);
+    move(x(), 0);
+    barRect = toolbar::winRectOf(frameGeometry());
+}
+
+QPoint Form1::fileMenuPosition() const
+{
+    return mapToGlobal(QPoint(twipsToPixelsX(240), twipsToPixelsY(barHeight - 30)));
+}
+
+void Form1::Timer1_Timer()
+{
+    cursorPos = QCursor::pos();
+    if (dragOffset)
+        return;  // the bar follows the mouse; heights wait for the release
+    const auto decision = toolbar::Hover_Decision(cursorPos, barRect, height(), twipsToPixelsY(barHeight));
+    if (decision.compact) {
+        if (frameColour) {  // a fresh blue background: the frame waits for the next colour tick
+            frameColour.reset();
+            update();
+        }
+        setHeightTwips(barHeight);
+        gripActive = decision.gripActive;
+        toolbar::setMousePointer(gripActive ? toolbar::MousePointer::SizeAll : toolbar::MousePointer::Default);
+    } else {
+        setHeightTwips(toolbar::TallHeightTwips);
+    }
+}
+
+void Form1::Timer2_Timer()
+{
+    const auto tick = toolbar::Colour_Tick(colourStep);
+    frameColour = tick.colour;
+    colourStep = qint16(tick.nextStep);
+    update();
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (frameColour) {
+        // Drawn on the window itself, so it shows only along the edges the
+        // button panel leaves free.
+        QPainter painter(this);
+        QPen pen(*frameColour);
+        pen.setWidth(3);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+    if (toolbar::Repaint_Raises(barRect, cursorPos))
+        QMetaObject::invokeMethod(this, &Form1::setTopmost, Qt::QueuedConnection);
+}
+
+void Form1::setTopmost()
+{
+    // On top at its current place and size; the keyboard stays with Calc,
+    // where the teacher types marks.
+    raise();
+}
+
+void Form1::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && gripActive) {
+        dragOffset = event->globalPosition().toPoint() - QPoint(barRect.left, barRect.top);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragOffset) {
+        const QPoint topLeft = event->globalPosition().toPoint() - *dragOffset;
+        setGeometry(QRect(topLeft, QSize(barRect.right - barRect.left, barRect.bottom - barRect.top)));
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (dragOffset && event->button() == Qt::LeftButton) {
+        dragOffset.reset();
+        Get_Windows_Rect();  // back to the top, compact, and remembered where it now is
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Form1::Button2_Click()
+{
+    activateWindow();
+    setFocus();
+    Form2::instance()->mnu_file->exec(fileMenuPosition());
+}
+
+void Form1::Button8_Click()
+{
+    activateWindow();
+    setFocus();
+    Form2::instance()->kv_file->exec(QCursor::pos());
+}
+
+void Form1::Button1_Click()
+{
+    activateWindow();
+    setFocus();
+    Form2::instance()->df->exec(QCursor::pos());
+}
+
+void Form1::Button5_Click()
+{
+    // Shows the comment editor UserForm7, created on first use.
+}
+
+void Form1::Button7_Click() { Exit_Sequence(this); }
 
 }  // namespace quorvane

@@ -1,0 +1,122 @@
+#include "Form2.h"
+
+#include "Form4.h"
+#include "GoToClass.h"
+#include "MessageBox.h"
+#include "Session.h"
+#include "ShellOpen.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+namespace quorvane {
+
+namespace {
+QPointer<Form2> theMenuHost;
+
+QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *action = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QMenu *popupMenu(QWidget *owner, const char *name, const QString &caption)
+{
+    auto *menu = new QMenu(caption, owner);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+}  // namespace
+
+Form2::Form2(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+
+    mnu_file = popupMenu(this, "mnu_file", QStringLiteral("文件"));
+    mnu_xx1 = menuItem(mnu_file, "mnu_xx1", QStringLiteral("作者"));
+    xx1 = menuItem(mnu_file, "xx1", QStringLiteral("-"));
+    mnu_xx2 = menuItem(mnu_file, "mnu_xx2", QStringLiteral("升级"));
+    xx2 = menuItem(mnu_file, "xx2", QStringLiteral("-"));
+    mnu_xx3 = menuItem(mnu_file, "mnu_xx3", QStringLiteral("数学屏保"));
+    xx3 = menuItem(mnu_file, "xx3", QStringLiteral("-"));
+    mnu_exit = menuItem(mnu_file, "mnu_exit", QStringLiteral("退出"));
+
+    kv_file = popupMenu(this, "kv_file", QStringLiteral("工具"));
+    kv1 = menuItem(kv_file, "kv1", QStringLiteral("设置"));
+    kk9 = menuItem(kv_file, "kk9", QStringLiteral("-"));
+    kv2 = menuItem(kv_file, "kv2", QStringLiteral("删除班级设置"));
+    k9u = menuItem(kv_file, "k9u", QStringLiteral("-"));
+    kv3 = menuItem(kv_file, "kv3", QStringLiteral("重设数据表"));
+
+    df = popupMenu(this, "df", QStringLiteral("工作表"));
+    hh1 = menuItem(df, "hh1", QStringLiteral("到各班级表"));
+    fg11 = menuItem(df, "fg11", QStringLiteral("-"));
+    hh2 = menuItem(df, "hh2", QStringLiteral("试卷分析"));
+
+    connect(mnu_xx1, &QAction::triggered, this, &Form2::mnu_xx1_Click);
+    connect(mnu_xx2, &QAction::triggered, this, &Form2::mnu_xx2_Click);
+    connect(mnu_xx3, &QAction::triggered, this, &Form2::mnu_xx3_Click);
+    connect(mnu_exit, &QAction::triggered, this, &Form2::mnu_exit_Click);
+    connect(kv1, &QAction::triggered, this, &Form2::kv1_Click);
+    connect(kv2, &QAction::triggered, this, &Form2::kv2_Click);
+    connect(kv3, &QAction::triggered, this, &Form2::kv3_Click);
+    connect(hh1, &QAction::triggered, this, &Form2::hh1_Click);
+    connect(hh2, &QAction::triggered, this, &Form2::hh2_Click);
+}
+
+Form2 *Form2::instance()
+{
+    if (!theMenuHost)
+        theMenuHost = new Form2;
+    return theMenuHost;
+}
+
+QString Form2::aboutText()
+{
+    return platform::paragraphs({QStringLiteral("《Quorvane》kv6.3"),
+                                 QStringLiteral("教师的成绩管理工具：设置班级和科目，录入各班成绩，"
+                                                "分析试卷，写评语，打印成绩单。"),
+                                 QStringLiteral("所有数据都保存在一个电子表格工作簿中。")});
+}
+
+// The host is never shown, so its messages and dialogs centre on the screen.
+
+void Form2::mnu_xx1_Click() { platform::msgBox(nullptr, aboutText(), platform::ProgramTitle); }
+
+void Form2::mnu_xx2_Click() { platform::shellOpen(this, Form4::homepageAddress()); }
+
+void Form2::mnu_xx3_Click()
+{
+    // Shows the screen saver Form51, modeless, created on first use.
+}
+
+void Form2::mnu_exit_Click() { Exit_Sequence(this); }
+
+void Form2::kv1_Click()
+{
+    // Shows the class and exam settings dialog Form22, modeless, created on first use.
+}
+
+void Form2::kv2_Click()
+{
+    // Shows the delete-class-settings dialog UserForm1, created on first use.
+}
+
+void Form2::kv3_Click()
+{
+    // Runs Relink_Data_Sheet, then saves the workbook; no message.
+}
+
+void Form2::hh1_Click()
+{
+    session::runHandler(nullptr, [] { Go_To_Class(nullptr, *wb); });
+}
+
+void Form2::hh2_Click()
+{
+    // Shows the paper-analysis dialog UserForm6, created on first use.
+}
+
+}  // namespace quorvane

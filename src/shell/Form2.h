@@ -1,0 +1,53 @@
+#pragma once
+// The menu host: a window that is never shown and only owns the toolbar's
+// three popup menus "文件", "工具" and "工作表" and their item handlers.
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+
+namespace quorvane {
+
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form2(QWidget *parent = nullptr);
+    static Form2 *instance();  // created on first use
+
+    QMenu *mnu_file;  // 文件
+    QAction *mnu_xx1; // 作者
+    QAction *xx1;
+    QAction *mnu_xx2; // 升级
+    QAction *xx2;
+    QAction *mnu_xx3; // 数学屏保
+    QAction *xx3;
+    QAction *mnu_exit; // 退出
+
+    QMenu *kv_file;   // 工具
+    QAction *kv1;     // 设置
+    QAction *kk9;
+    QAction *kv2;     // 删除班级设置
+    QAction *k9u;
+    QAction *kv3;     // 重设数据表
+
+    QMenu *df;        // 工作表
+    QAction *hh1;     // 到各班级表
+    QAction *fg11;
+    QAction *hh2;     // 试卷分析
+
+    static QString aboutText();
+
+public slots:
+    void mnu_xx1_Click();
+    void mnu_xx2_Click();
+    void mnu_xx3_Click();
+    void mnu_exit_Click();
+    void kv1_Click();
+    void kv2_Click();
+    void kv3_Click();
+    void hh1_Click();
+    void hh2_Click();
+};
+
+}  // namespace quorvane
