@@ -10,7 +10,7 @@ packages=(
   libreoffice-dev libreoffice-dev-common
   libgtest-dev libbenchmark-dev
   # the spreadsheet application the program drives
-  libreoffice-calc
+  libreoffice-calc libreoffice-l10n-zh-cn
   # Chinese text: a Song-style face (宋体) and a sans face
   fonts-noto-cjk fonts-arphic-uming fontconfig
   # running the program and its tests without a desktop, and looking at it
