@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 #include <QList>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace quorvane {
@@ -168,6 +170,14 @@ public:
 private:
     std::shared_ptr<Impl> d;
 };
+
+// How many calls the program has made into the spreadsheet so far (every
+// operation above counts once per call it makes); benchmarks read it to show
+// that work is done in bulk.
+namespace detail {
+inline std::atomic<std::uint64_t> spreadsheetCalls{0};
+}
+inline std::uint64_t spreadsheetCallCount() { return detail::spreadsheetCalls.load(std::memory_order_relaxed); }
 
 // A1 helpers (no spreadsheet needed).
 struct CellArea {

@@ -93,6 +93,7 @@ Worksheet makeWorksheet(const std::shared_ptr<Workbook::Impl> &wb,
 template <class F>
 auto unoCall(const QString &what, F &&f) -> decltype(f())
 {
+    detail::spreadsheetCalls.fetch_add(1, std::memory_order_relaxed);
     try {
         return f();
     } catch (const SpreadsheetError &) {

@@ -1,0 +1,44 @@
+#include "SettingsCommands.h"
+
+#include "ClassCount.h"
+#include "GenerateClassSheets.h"
+#include "MessageBox.h"
+#include "RelinkDataSheet.h"
+
+namespace quorvane {
+
+bool Set_And_Generate(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog)
+{
+    const auto classCount = wholeClassCount(settings.classCount);
+    if (!classCount) {
+        platform::msgBox(dialog, classCountRefusal(settings.classCount));
+        return false;
+    }
+    const QStringList inTheWay = classSheetsInTheWay(wb, *classCount);
+    if (!inTheWay.isEmpty()) {
+        platform::msgBox(dialog, classSheetsInTheWayMessage(inTheWay));
+        return false;
+    }
+    Write_Settings(app, wb, settings);
+    Generate_Class_Sheets(app, wb, dialog);
+    return true;
+}
+
+bool Set_Only(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog)
+{
+    if (!wholeClassCount(settings.classCount)) {
+        platform::msgBox(dialog, classCountRefusal(settings.classCount));
+        return false;
+    }
+    Write_Settings(app, wb, settings);
+    wb.save();
+    return true;
+}
+
+void Relink_And_Save(Application &app, Workbook &wb)
+{
+    Relink_Data_Sheet(app, wb);
+    wb.save();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,24 @@
+#pragma once
+// What the settings dialog's first three buttons do to the workbook, apart
+// from the dialog itself. Refusals are shown as messages before anything is
+// written; spreadsheet failures are thrown to the handler boundary.
+
+#include "WriteSettings.h"
+
+class QWidget;
+
+namespace quorvane {
+
+// "设置且生成班级": the class count must be a whole number and "1班" the only
+// class sheet; then Write_Settings and Generate_Class_Sheets, which ends the
+// program. Returns false when refused.
+bool Set_And_Generate(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog);
+
+// "设置但不生成班级": the class count must be a whole number; then
+// Write_Settings and save. Returns whether the settings were written and saved.
+bool Set_Only(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog);
+
+// "重设数据表": Relink_Data_Sheet, then save.
+void Relink_And_Save(Application &app, Workbook &wb);
+
+}  // namespace quorvane

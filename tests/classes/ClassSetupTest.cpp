@@ -1,0 +1,470 @@
+// Settings, class sheet generation and the data sheet relink, on real workbooks.
+
+#include "ClassCount.h"
+#include "Form22.h"
+#include "Form4.h"
+#include "GenerateClassSheets.h"
+#include "Layout.h"
+#include "MessageBox.h"
+#include "RelinkDataSheet.h"
+#include "Session.h"
+#include "SettingsCommands.h"
+#include "SofficeFixture.h"
+#include "WriteSettings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace quorvane {
+namespace {
+
+using namespace layout;
+using test::SofficeEnvironment;
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Column A of "数据" numbered by row, so a class sheet's column A shows which
+// rows of "数据" it refers to.
+void numberDataColumnA(Workbook &wb)
+{
+    Worksheet data = wb.sheets(DataSheet);
+    data.unprotect();
+    CellTable rows;
+    for (int r = 3; r <= 1082; ++r)
+        rows << CellRow{r};
+    data.range(DataRankRange).setValues(rows);
+    data.protect();
+}
+
+CellRow column(const CellTable &table)
+{
+    CellRow out;
+    for (const CellRow &row : table)
+        out << row.value(0);
+    return out;
+}
+
+// session::endProgram, recorded instead of leaving the event loop.
+class EndRecorder {
+public:
+    EndRecorder() : saved_(session::endProgram) { session::endProgram = [this] { ++calls; }; }
+    ~EndRecorder() { session::endProgram = saved_; }
+    int calls = 0;
+
+private:
+    std::function<void()> saved_;
+};
+
+// A workbook as the file on disk holds it, opened from a copy in the shared soffice.
+class OnDisk {
+public:
+    explicit OnDisk(const QString &path)
+    {
+        copy_ = dir_.filePath(QStringLiteral("on-disk.xls"));
+        if (!QFile::copy(path, copy_))
+            throw SpreadsheetError(QStringLiteral("cannot copy ") + path);
+        wb_.emplace(SofficeEnvironment::app().open(copy_));
+    }
+    ~OnDisk() { wb_->close(); }
+    Workbook &operator*() { return *wb_; }
+    Workbook *operator->() { return &*wb_; }
+
+private:
+    QTemporaryDir dir_;
+    QString copy_;
+    std::optional<Workbook> wb_;
+};
+
+// Its own soffice as the session's `xlApp` with a copy of the template as `wb`:
+// for the work that quits the spreadsheet application.
+class OwnSession {
+public:
+    OwnSession()
+    {
+        path = dir_.filePath(QStringLiteral("Quorvanekv6.3.xls"));
+        if (!QFile::copy(SofficeEnvironment::templatePath(), path))
+            throw SpreadsheetError(QStringLiteral("cannot copy the template"));
+        Application::Options options;
+        options.headless = true;
+        options.endWithProgram = true;
+        xlApp = Application::create(options);
+        wb.emplace(xlApp->open(path));
+    }
+    ~OwnSession() { session::release(); }
+    QString path;
+
+private:
+    QTemporaryDir dir_;
+};
+
+class ClassSetup : public test::WorkbookTest {
+protected:
+    void TearDown() override
+    {
+        // Write_Settings leaves screen updating off for the handler boundary to restore.
+        app().setScreenUpdating(true);
+        WorkbookTest::TearDown();
+    }
+    void makeClassSheet(int k)
+    {
+        Workbook &wb = workbook();
+        wb.sheets(FirstClassSheet).copyBefore(wb.sheets(ClassSheetInsertPosition));
+        wb.sheets(FirstClassSheet + QStringLiteral(" (2)")).setName(classSheetName(k));
+    }
+    void setClassCount(const QVariant &n) { workbook().sheets(MainSheet).range(ClassCountCell).setValue(n); }
+
+    platform::MessageScript messages;
+    EndRecorder ended;
+};
+
+TEST(ClassCount, OnlyWholeNumbersOfAtLeastOne)
+{
+    const std::vector<std::pair<QString, std::optional<int>>> cases = {
+        {"5", 5}, {"15", 15}, {"16", 16}, {" 3 ", 3}, {"2.0", 2}, {"", std::nullopt}, {"五", std::nullopt},
+        {"2.5", std::nullopt}, {"0", std::nullopt}, {"-3", std::nullopt}, {"5班", std::nullopt},
+    };
+    for (const auto &[typed, expected] : cases)
+        EXPECT_EQ(wholeClassCount(typed), expected) << typed.toStdString();
+    EXPECT_EQ(wholeClassCount(QVariant()), std::nullopt);
+    EXPECT_EQ(wholeClassCount(QVariant(4.0)), 4);
+}
+
+TEST_F(ClassSetup, WriteSettingsStoresTheTextsAsTyped)
+{
+    ClassSettings s = ClassSettings::defaults();
+    s.school = QStringLiteral("实验中学");
+    s.classCount = QStringLiteral("7");
+    s.grade = QStringLiteral("初二");
+    s.exam = QString(10, u' ');  // the blank list item
+    s.subjectNames[1] = QString();
+    s.subjectNames[11] = QStringLiteral("信息");
+    s.fullMarks[0] = QStringLiteral("120");
+    s.fullMarks[11] = QStringLiteral("满分");
+    Write_Settings(app(), workbook(), s);
+    EXPECT_FALSE(app().screenUpdating());
+
+    Worksheet main = workbook().sheets(MainSheet);
+    EXPECT_EQ(main.range("D22").value(), QVariant(QStringLiteral("实验中学")));
+    EXPECT_EQ(main.range("H24").value(), QVariant(7.0));
+    EXPECT_EQ(main.range("D24").value(), QVariant(QStringLiteral("初二")));
+    EXPECT_EQ(main.range("D26").value(), QVariant(QString(10, u' ')));
+
+    const CellRow names = column(main.range("A29:A40").values());
+    const CellRow marks = column(main.range("D29:D40").values());
+    const CellRow headers = workbook().sheets(FirstClassSheet).range(SubjectHeaderRange).values().value(0);
+    ASSERT_EQ(headers.size(), SubjectCount);
+    for (int i = 0; i < SubjectCount; ++i) {
+        const QVariant name = s.subjectNames[i].isEmpty() ? QVariant() : QVariant(s.subjectNames[i]);
+        EXPECT_EQ(names[i], name) << "slot " << i + 1;
+        EXPECT_EQ(headers[i], name) << "slot " << i + 1;
+    }
+    EXPECT_EQ(marks[0], QVariant(120.0));
+    EXPECT_EQ(marks[1], QVariant(100.0));
+    EXPECT_EQ(marks[6], QVariant(0.0));
+    EXPECT_EQ(marks[11], QVariant(QStringLiteral("满分")));
+    // The thirteenth entry belongs to the template.
+    EXPECT_EQ(main.range("A41").value(), QVariant(TotalEntryName));
+}
+
+TEST_F(ClassSetup, SetOnlyWritesFirstClassHeadersAndSavesLeavingCopiesAlone)
+{
+    makeClassSheet(2);
+    workbook().save();
+    const CellTable before = workbook().sheets(QStringLiteral("2班")).range(SubjectHeaderRange).values();
+
+    ClassSettings s = ClassSettings::defaults();
+    s.subjectNames[0] = QStringLiteral("国文");
+    s.classCount = QStringLiteral("2");
+    ASSERT_TRUE(Set_Only(app(), workbook(), s, nullptr));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(ended.calls, 0);
+
+    OnDisk saved(path());
+    EXPECT_EQ(saved->sheets(FirstClassSheet).range("G2").value(), QVariant(QStringLiteral("国文")));
+    EXPECT_EQ(saved->sheets(MainSheet).range("A29").value(), QVariant(QStringLiteral("国文")));
+    EXPECT_EQ(saved->sheets(QStringLiteral("2班")).range(SubjectHeaderRange).values(), before);
+}
+
+// Whatever is refused is refused before the first write: workbook and file stay as they were.
+TEST_F(ClassSetup, RefusalsChangeNothing)
+{
+    workbook().sheets(FirstClassSheet).copyBefore(workbook().sheets(ClassSheetInsertPosition));  // "1班 (2)"
+    workbook().save();
+    const QByteArray fileBefore = fileHash(path());
+    const QStringList sheetsBefore = workbook().sheetNames();
+    ClassSettings typed = ClassSettings::defaults();
+    typed.school = QStringLiteral("不该写入");
+
+    const auto unchanged = [&](const QString &context) {
+        SCOPED_TRACE(context.toStdString());
+        EXPECT_EQ(fileHash(path()), fileBefore);
+        EXPECT_EQ(workbook().sheetNames(), sheetsBefore);
+        EXPECT_EQ(workbook().sheets(MainSheet).range(SchoolCell).value(), QVariant(DefaultSchool));
+        EXPECT_EQ(workbook().sheets(MainSheet).range(ClassCountCell).value(), QVariant(1.0));
+        EXPECT_EQ(ended.calls, 0);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages()[0].title, platform::ProgramTitle);
+    };
+
+    for (const QString count : {"", "abc", "2.5", "0", "-3"}) {
+        typed.classCount = count;
+        for (auto command : {&Set_And_Generate, &Set_Only}) {
+            messages.clear();
+            EXPECT_FALSE(command(app(), workbook(), typed, nullptr));
+            unchanged(QStringLiteral("count “%1”").arg(count));
+            EXPECT_TRUE(messages.messages().value(0).text.contains(QStringLiteral("班级数目"))) << count.toStdString();
+        }
+    }
+
+    // A set of class sheets is there already ("1班 (2)" here; any of 2班 … 15班 likewise).
+    typed.classCount = QStringLiteral("3");
+    messages.clear();
+    EXPECT_FALSE(Set_And_Generate(app(), workbook(), typed, nullptr));
+    unchanged(QStringLiteral("1班 (2) exists"));
+    const QString text = messages.messages().value(0).text;
+    EXPECT_TRUE(text.contains(QStringLiteral("1班 (2)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("设置但不生成班级"))) << text.toStdString();
+
+    workbook().sheets(QStringLiteral("1班 (2)")).setName(QStringLiteral("12班"));
+    const QStringList inTheWay = classSheetsInTheWay(workbook(), 3);
+    EXPECT_EQ(inTheWay, QStringList{QStringLiteral("12班")});
+}
+
+TEST_F(ClassSetup, RelinkPointsEachBlockAtItsClassSheetAndEndsOnTheRanking)
+{
+    Workbook &wb = workbook();
+    makeClassSheet(2);
+    makeClassSheet(3);
+    setClassCount(3);
+    Worksheet data = wb.sheets(DataSheet);
+    data.unprotect();
+    data.range("B219").setValue(QStringLiteral("block 4 stays"));
+
+    Relink_Data_Sheet(app(), wb);
+    EXPECT_TRUE(data.isProtected());
+    EXPECT_EQ(wb.activeSheet().name(), RankingSheet);
+    EXPECT_EQ(wb.selection().address(), QStringLiteral("A4"));
+
+    wb.sheets(QStringLiteral("3班")).range("D10").setValue(QStringLiteral("87"));
+    wb.sheets(QStringLiteral("2班")).range("S74").setValue(QStringLiteral("张三"));
+    EXPECT_EQ(data.range("D154").value(), QVariant(87.0));
+    EXPECT_EQ(data.range("S146").value(), QVariant(QStringLiteral("张三")));
+    EXPECT_TRUE(data.range("B147").formula().contains(QStringLiteral("3班")));
+    EXPECT_EQ(data.range("B219").value(), QVariant(QStringLiteral("block 4 stays")));
+
+    // Twice is the same as once.
+    const CellTable once = data.range("B3:S218").values();
+    const QStringList formulasOnce = {data.range("B3").formula(), data.range("S146").formula(),
+                                      data.range("D154").formula()};
+    Relink_Data_Sheet(app(), wb);
+    EXPECT_EQ(data.range("B3:S218").values(), once);
+    EXPECT_EQ((QStringList{data.range("B3").formula(), data.range("S146").formula(), data.range("D154").formula()}),
+              formulasOnce);
+    EXPECT_TRUE(data.isProtected());
+}
+
+TEST_F(ClassSetup, RelinkRefusesAMissingClassSheetOrCountAndLeavesTheDataSheetProtected)
+{
+    Workbook &wb = workbook();
+    makeClassSheet(2);
+    Worksheet data = wb.sheets(DataSheet);
+    const QString block1 = data.range("B3").formula();
+
+    for (const QVariant &count : {QVariant(4), QVariant(QStringLiteral("三")), QVariant()}) {
+        setClassCount(count);
+        data.unprotect();
+        try {
+            Relink_Data_Sheet(app(), wb);
+            ADD_FAILURE() << "relinked with count " << count.toString().toStdString();
+        } catch (const SpreadsheetError &e) {
+            if (count == QVariant(4)) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("3班")) && e.message().contains(QStringLiteral("4班")))
+                    << e.what();
+                EXPECT_FALSE(e.message().contains(QStringLiteral("2班"))) << e.what();
+            } else {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("班级数目"))) << e.what();
+            }
+        }
+        EXPECT_TRUE(data.isProtected());
+        EXPECT_TRUE(data.range("B75").formula().isEmpty());  // block 2 not linked half-way
+        EXPECT_EQ(data.range("B3").formula(), block1);
+    }
+}
+
+// Generation through the dialog's first button, each on its own soffice since it quits it.
+struct Generated {
+    int classCount;
+    QStringList messages;  // "title|text"
+    int endCalls = 0;
+    bool calcRunning = true;
+    bool dialogClosed = false;
+    std::unique_ptr<OwnSession> session;
+};
+
+Generated generateThroughTheDialog(int classCount)
+{
+    Generated result{classCount};
+    result.session = std::make_unique<OwnSession>();
+    numberDataColumnA(*wb);
+    wb->save();
+
+    platform::MessageScript script;
+    EndRecorder ended;
+    QPointer<Form22> dialog = Show_Settings_Dialog();
+    dialog->Combo2->setEditText(QString::number(classCount));
+    dialog->Text5->setText(QStringLiteral("国文"));
+    dialog->Command1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    for (const auto &m : script.messages())
+        result.messages << m.title + u'|' + m.text;
+    result.endCalls = ended.calls;
+    result.calcRunning = xlApp->isRunning();
+    result.dialogClosed = dialog.isNull();
+    return result;
+}
+
+class Generation : public ::testing::TestWithParam<int> {};
+
+TEST_P(Generation, MakesNumbersAndLinksTheClassSheetsSavesAndEnds)
+{
+    const int n = GetParam();
+    const Generated g = generateThroughTheDialog(n);
+
+    QStringList expectedMessages;
+    for (int k = 16; k <= n; ++k)
+        expectedMessages << platform::PlainTitle + u'|' + tooManyClassesMessage();
+    expectedMessages << platform::ProgramTitle + u'|' + GenerationSuccessMessage;
+    EXPECT_EQ(g.messages, expectedMessages);
+    EXPECT_EQ(g.endCalls, 1);
+    EXPECT_FALSE(g.calcRunning);
+    EXPECT_TRUE(g.dialogClosed);
+
+    OnDisk saved(g.session->path);
+    QStringList order = {MainSheet, DataSheet, RankingSheet};
+    for (int k = n; k >= 2; --k)
+        order << classSheetName(k);
+    order << FirstClassSheet << RatesSheet << CommentSheet << ReportSheet;
+    EXPECT_EQ(saved->sheetNames(), order);
+    EXPECT_FALSE(saved->sheets(MainSheet).range(GenerationMarkCell).value().isValid());
+    EXPECT_EQ(saved->sheets(MainSheet).range(ClassCountCell).value(), QVariant(double(n)));
+    EXPECT_TRUE(saved->sheets(DataSheet).isProtected());
+
+    for (int k = 2; k <= n; ++k) {
+        SCOPED_TRACE(classSheetName(k).toStdString());
+        Worksheet cls = saved->sheets(classSheetName(k));
+        EXPECT_EQ(column(cls.range(ClassNumberRange).values()), CellRow(MaxStudents, double(k)));
+        EXPECT_EQ(cls.range("G2").value(), QVariant(QStringLiteral("国文")));
+        // Column A shows column A of the class's block; above 15 it keeps the model's formula.
+        const int shift = k <= MaxClasses ? blockFirstRow(k) - 3 : 0;
+        EXPECT_EQ(cls.range("A3").formulaR1C1(), k <= MaxClasses ? classLinkFormula(k) : QStringLiteral("=数据!RC"));
+        EXPECT_EQ(cls.range("A3").value(), QVariant(double(3 + shift)));
+        EXPECT_EQ(cls.range("A74").value(), QVariant(double(74 + shift)));
+    }
+
+    // Every block up to N links to its sheet: a mark typed there shows in "数据".
+    for (int k : {1, n / 2 + 1, n}) {
+        saved->sheets(classSheetName(k)).range("D10").setValue(90 + k);
+        EXPECT_EQ(saved->sheets(DataSheet).range(QStringLiteral("D%1").arg(10 + MaxStudents * (k - 1))).value(),
+                  QVariant(double(90 + k)))
+            << "class " << k;
+    }
+    if (n < MaxClasses)
+        EXPECT_TRUE(saved->sheets(DataSheet).range(blockLinkCell(n + 1)).formula().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClassCounts, Generation, ::testing::Values(1, 2, 5, 15, 16));
+
+TEST(GenerationSave, AFailedSaveKeepsCalcAndTheProgramRunning)
+{
+    OwnSession own;
+    platform::MessageScript script;
+    EndRecorder ended;
+    ClassSettings s = ClassSettings::defaults();
+    s.classCount = QStringLiteral("2");
+    Write_Settings(*xlApp, *wb, s);
+    ASSERT_TRUE(QDir(QFileInfo(own.path).absolutePath()).removeRecursively());
+
+    try {
+        Generate_Class_Sheets(*xlApp, *wb, nullptr);
+        ADD_FAILURE() << "generation went on without a saved workbook";
+    } catch (const SpreadsheetError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("没有保存"))) << e.what();
+    }
+    EXPECT_TRUE(xlApp->isRunning());
+    EXPECT_EQ(ended.calls, 0);
+    EXPECT_TRUE(script.messages().isEmpty());
+    EXPECT_TRUE(wb->hasSheet(QStringLiteral("2班")));  // the work is still open in Calc
+}
+
+TEST(SettingsDialog, OpensWithTheDefaultsListsTipsAndTabOrder)
+{
+    QPointer<Form22> dialog = Show_Settings_Dialog();
+    EXPECT_EQ(Show_Settings_Dialog(), dialog.data());  // one instance while it is open
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("设置"));
+    EXPECT_EQ(dialog->Text1->text(), QStringLiteral("溪桥中学"));
+    EXPECT_EQ(dialog->Combo2->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(dialog->Text3->text(), QStringLiteral("初三"));
+    EXPECT_EQ(dialog->Combo1->currentText(), QStringLiteral("期中考试"));
+    QStringList counts, exams;
+    for (int i = 0; i < dialog->Combo2->count(); ++i)
+        counts << dialog->Combo2->itemText(i);
+    for (int i = 0; i < dialog->Combo1->count(); ++i)
+        exams << dialog->Combo1->itemText(i);
+    EXPECT_EQ(counts.size(), 15);
+    EXPECT_EQ(counts.first(), QStringLiteral("1"));
+    EXPECT_EQ(counts.last(), QStringLiteral("15"));
+    EXPECT_EQ(exams, (QStringList{QStringLiteral("期末考试"), QStringLiteral("期中考试"), QStringLiteral("第一次月考"),
+                                  QStringLiteral("第二次月考"), QString(10, u' ')}));
+    EXPECT_EQ(dialog->Text11->text(), QStringLiteral("物理"));
+    EXPECT_EQ(dialog->Text17->text(), QStringLiteral("100"));
+    EXPECT_EQ(dialog->Text27->text(), QStringLiteral("美术"));
+    EXPECT_EQ(dialog->Text28->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog->Command3->toolTip(), QStringLiteral("当班级前年级排名表出错时，可点此按钮重新设置"));
+    EXPECT_TRUE(dialog->Command4->toolTip().isEmpty());
+
+    QStringList tabOrder;
+    QWidget *w = dialog->Text1;
+    for (int i = 0; i < 32; ++i, w = w->nextInFocusChain()) {
+        while (w->focusPolicy() == Qt::NoFocus || w->objectName().startsWith(QStringLiteral("qt_")) ||
+               w->objectName().isEmpty())
+            w = w->nextInFocusChain();
+        tabOrder << w->objectName();
+    }
+    const QStringList expected = {
+        "Text1",  "Combo2", "Text3",  "Combo1", "Text5",  "Text6",  "Text7",  "Text8",
+        "Text9",  "Text10", "Text11", "Text17", "Text13", "Text14", "Text15", "Text16",
+        "Text19", "Text20", "Text21", "Text22", "Text18", "Text23", "Text24", "Text29",
+        "Text25", "Text26", "Text27", "Text28", "Command1", "Command2", "Command3", "Command4"};
+    EXPECT_EQ(tabOrder, expected);
+
+    // "以后再设置" only closes, without touching the workbook (there is none
+    // here, so any attempt would show a message); the next opening shows the
+    // defaults again.
+    platform::MessageScript script;
+    dialog->Text1->setText(QStringLiteral("改过的学校"));
+    dialog->Command4->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(script.messages().isEmpty());
+    QPointer<Form22> again = Show_Settings_Dialog();
+    EXPECT_EQ(again->Text1->text(), QStringLiteral("溪桥中学"));
+    again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace quorvane
