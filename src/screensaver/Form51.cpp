@@ -1,0 +1,191 @@
+#include "Form51.h"
+
+#include "FlowerPainter.h"
+#include "Fonts.h"
+#include "MessageBox.h"
+#include "Settings.h"
+#include "Twips.h"
+#include "frmLogin.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace quorvane {
+
+namespace {
+QPointer<Form51> theScreenSaver;
+}  // namespace
+
+Form51::Form51(std::unique_ptr<screensaver::RandomSource> randomSource)
+    : QWidget(nullptr), random(std::move(randomSource))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("Form51"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    // The caption is painted into the drawing once, so the flowers may
+    // paint over it; the label itself stays off screen.
+    Label1 = new QLabel(QStringLiteral("按键盘上任一键结束！"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAttribute(Qt::WA_DontShowOnScreen);
+    Label1->setAutoFillBackground(true);
+    QPalette palette = Label1->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 64));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    Label1->setPalette(palette);
+    Label1->setFont(platform::songFont(36));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setGeometry(platform::twipsRect(240, 1560, 7215, 1095));
+    Label1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(0);  // not ticking until the load
+    connect(Timer1, &QTimer::timeout, this, &Form51::Timer1_Timer);
+}
+
+Form51::~Form51() = default;
+
+QString Form51::startMessage()
+{
+    return platform::paragraphs({QStringLiteral("注意！"), QStringLiteral("鼠标右击可解除屏幕保护！"),
+                                 QStringLiteral("解除密码为：") + platform::unlockPassword()});
+}
+
+void Form51::Form_Load(QWidget *messageParent)
+{
+    platform::msgBox(messageParent, startMessage(), platform::ProgramTitle);
+
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowTitle(QStringLiteral("Verovedez Uruvava"));
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    drawing = QImage(screenRect.size(), QImage::Format_RGB32);
+    drawing.fill(Qt::black);
+    Label1->render(&drawing, Label1->pos());
+
+    setGeometry(screenRect);
+    showFullScreen();
+    raise();
+    activateWindow();
+    setFocus();
+
+    if (!random)
+        random = std::make_unique<screensaver::SeededRandom>(screensaver::SeededRandom::clockSeed());
+    Timer1->setInterval(10);
+    Timer1->start();
+}
+
+void Form51::Timer1_Timer()
+{
+    growCanvasTo(size());
+    petals.clear();
+    flowers.tick(*random, {width(), height()}, petals);
+    const QRect changed = screensaver::Draw_Petals(drawing, petals);
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+void Form51::Unload()
+{
+    unlocked = true;
+    Timer1->stop();
+    close();
+}
+
+void Form51::Show_Unlock_Dialog()
+{
+    if (!login) {
+        login = new frmLogin(this);
+        connect(login, &frmLogin::unlocked, this, &Form51::Unload);
+    }
+    login->show();
+    login->raise();
+    login->activateWindow();
+}
+
+void Form51::Form_MouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        Show_Unlock_Dialog();
+}
+
+void Form51::Form_KeyDown() { Show_Unlock_Dialog(); }
+
+void Form51::mousePressEvent(QMouseEvent *event)
+{
+    Form_MouseDown(event->button());
+    event->accept();
+}
+
+void Form51::keyPressEvent(QKeyEvent *event)
+{
+    Form_KeyDown();
+    event->accept();
+}
+
+void Form51::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.fillRect(area, Qt::black);  // beyond the drawing, if the window outgrew it
+    painter.drawImage(area.topLeft(), drawing, area);
+}
+
+void Form51::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    growCanvasTo(size());
+}
+
+void Form51::growCanvasTo(QSize size)
+{
+    if (drawing.isNull() || (size.width() <= drawing.width() && size.height() <= drawing.height()))
+        return;
+    QImage larger(size.expandedTo(drawing.size()), QImage::Format_RGB32);
+    larger.fill(Qt::black);
+    QPainter(&larger).drawImage(0, 0, drawing);
+    drawing = std::move(larger);
+}
+
+void Form51::closeEvent(QCloseEvent *event)
+{
+    // Only the unlock password ends the saver, not the window manager.
+    if (!unlocked) {
+        event->ignore();
+        return;
+    }
+    Timer1->stop();
+    if (login)
+        login->close();
+    QWidget::closeEvent(event);
+}
+
+void Show_Screen_Saver(QWidget *parent)
+{
+    if (theScreenSaver) {
+        theScreenSaver->raise();
+        theScreenSaver->activateWindow();
+        return;
+    }
+    theScreenSaver = new Form51;
+    theScreenSaver->Form_Load(parent);
+}
+
+Form51 *openScreenSaver() { return theScreenSaver; }
+
+}  // namespace quorvane
