@@ -1,18 +1,18 @@
 #include "SendKeys.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace quorvane::screensaver {
 
-void Send_Keys(const QList<QKeyCombination> &keys)
+void Send_Keys(QWidget *activeWindow, const QList<QKeyCombination> &keys)
 {
-    QWidget *target = QApplication::focusWidget();
-    if (!target)
-        target = QApplication::activeWindow();
-    if (!target)
+    if (!activeWindow)
         return;
+    QWidget *target = activeWindow->window()->focusWidget();
+    if (!target)
+        target = activeWindow->window();
     for (const QKeyCombination &key : keys) {
         QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
         QCoreApplication::sendEvent(target, &press);

@@ -74,8 +74,10 @@ void frmLogin::cmdOK_Click()
     // Exact and case-sensitive; nothing is trimmed.
     if (txtPassword->text() != platform::unlockPassword()) {
         platform::msgBox(this, QStringLiteral("无效的密码，请重试!"), platform::UnlockTitle);
+        activateWindow();
         txtPassword->setFocus();
-        screensaver::Send_Keys({Qt::Key_Home, QKeyCombination(Qt::ShiftModifier, Qt::Key_End)});
+        // Home, Shift+End: the whole try is selected, so the next replaces it.
+        screensaver::Send_Keys(this, {Qt::Key_Home, QKeyCombination(Qt::ShiftModifier, Qt::Key_End)});
         return;
     }
     hide();
