@@ -120,6 +120,9 @@ void Generate_Class_Sheets(Application &app, Workbook &wb, QWidget *dialog)
     }
 
     platform::msgBox(dialog, GenerationSuccessMessage, platform::ProgramTitle);
+    // Closing the saved workbook before quitting removes Calc's lock file, so
+    // the restart the teacher is asked for does not find the workbook in use.
+    wb.close();
     app.quit();
     if (dialog)
         dialog->close();

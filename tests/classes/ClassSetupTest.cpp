@@ -352,6 +352,9 @@ TEST_P(Generation, MakesNumbersAndLinksTheClassSheetsSavesAndEnds)
     EXPECT_EQ(g.endCalls, 1);
     EXPECT_FALSE(g.calcRunning);
     EXPECT_TRUE(g.dialogClosed);
+    const QFileInfo file(g.session->path);
+    EXPECT_FALSE(QFile::exists(file.dir().filePath(QStringLiteral(".~lock.%1#").arg(file.fileName()))))
+        << "the restarted program would find the workbook in use";
 
     OnDisk saved(g.session->path);
     QStringList order = {MainSheet, DataSheet, RankingSheet};

@@ -1,0 +1,119 @@
+// Class setup against a real headless soffice: generating 15 class sheets
+// (with the relink and the save), and relinking 15 class blocks of "数据".
+// Besides the time, each reports how many calls it makes into the
+// spreadsheet: the work goes in bulk, never one call per cell (a relink of
+// 15 classes covers 15 × 72 × 18 = 19 440 cells).
+
+#include "ClassCount.h"
+#include "GenerateClassSheets.h"
+#include "Layout.h"
+#include "MessageBox.h"
+#include "RelinkDataSheet.h"
+#include "Session.h"
+#include "TemplateBuilder.h"
+#include "WriteSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace quorvane;
+
+namespace {
+
+QTemporaryDir *workDir;
+QString templatePath;
+std::unique_ptr<Application> sharedCalc;
+
+std::unique_ptr<Application> startCalc()
+{
+    Application::Options options;
+    options.headless = true;
+    options.endWithProgram = true;
+    return Application::create(options);
+}
+
+QString freshCopy(const QString &name)
+{
+    const QString path = workDir->filePath(name);
+    QFile::remove(path);
+    QFile::copy(templatePath, path);
+    return path;
+}
+
+// Generation quits the spreadsheet application, so each run has its own;
+// starting it and opening the workbook are not timed.
+void BM_GenerateFifteenClasses(benchmark::State &state)
+{
+    platform::MessageScript messages;
+    session::endProgram = [] {};
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto calc = startCalc();
+        Workbook wb = calc->open(freshCopy(QStringLiteral("generate.xls")));
+        ClassSettings settings = ClassSettings::defaults();
+        settings.classCount = QString::number(layout::MaxClasses);
+        Write_Settings(*calc, wb, settings);
+        const std::uint64_t before = spreadsheetCallCount();
+        state.ResumeTiming();
+
+        Generate_Class_Sheets(*calc, wb, nullptr);
+
+        state.PauseTiming();
+        calls = spreadsheetCallCount() - before;
+        if (calc->isRunning())
+            state.SkipWithError("generation did not quit the spreadsheet");
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = double(calls);
+}
+BENCHMARK(BM_GenerateFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_RelinkFifteenClasses(benchmark::State &state)
+{
+    // One generated workbook, relinked again and again in the shared soffice.
+    const QString path = freshCopy(QStringLiteral("relink.xls"));
+    {
+        platform::MessageScript messages;
+        session::endProgram = [] {};
+        auto calc = startCalc();
+        Workbook wb = calc->open(path);
+        ClassSettings settings = ClassSettings::defaults();
+        settings.classCount = QString::number(layout::MaxClasses);
+        Write_Settings(*calc, wb, settings);
+        Generate_Class_Sheets(*calc, wb, nullptr);
+    }
+    Workbook wb = sharedCalc->open(path);
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = spreadsheetCallCount();
+        Relink_Data_Sheet(*sharedCalc, wb);
+        calls = spreadsheetCallCount() - before;
+    }
+    wb.close();
+    state.counters["calls"] = double(calls);
+    state.counters["cells"] = double(layout::MaxClasses * layout::MaxStudents * 18);
+}
+BENCHMARK(BM_RelinkFifteenClasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir;
+    workDir = &dir;
+    templatePath = dir.filePath(QStringLiteral("template.xls"));
+    sharedCalc = startCalc();
+    buildTemplate(*sharedCalc, templatePath, QStringLiteral("507wqhtvz2864193"));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sharedCalc->quit();
+    sharedCalc.reset();
+    return 0;
+}
