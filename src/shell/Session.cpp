@@ -24,7 +24,7 @@ bool runHandler(QWidget *parent, const std::function<void()> &work)
 {
     ScreenUpdatingRestorer restore(xlApp.get());
     try {
-        if (!xlApp || !wb)
+        if (!wb)
             throw SpreadsheetError(QStringLiteral("工作簿尚未打开。"));
         work();
         return true;

@@ -1,0 +1,36 @@
+#pragma once
+// One class's paper in one subject: fills "各科率" with the class, the
+// subject, the full mark, eleven score-band thresholds and eighteen summary
+// values copied from the class sheet's summary rows.
+
+#include "Spreadsheet.h"
+
+#include <array>
+#include <optional>
+
+namespace quorvane {
+
+// The thresholds' factors over F6:P6 (F6 holds the full mark itself).
+inline constexpr std::array<double, 10> ThresholdFactors = {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, 0.0};
+
+struct SubjectMatch {
+    QString column;     // class-sheet column, "G" … "R" or "F"
+    QVariant fullMark;  // as read from 主界面
+};
+
+// The subject table lookup: every entry is compared, so the last entry
+// whose name equals `subject` exactly wins.
+std::optional<SubjectMatch> Find_Subject(Workbook &wb, const QString &subject);
+
+// Why the inputs cannot be served, or nothing when they can. Checked before
+// anything is written.
+std::optional<QString> Check_Paper_Inputs(Workbook &wb, const QString &classText, const QString &subject);
+
+// Writes the analysis and shows "各科率". The inputs must have passed
+// Check_Paper_Inputs.
+void Write_Paper_Statistics(Workbook &wb, const QString &classText, const QString &subject);
+
+// A cell's value as the text it compares and shows as ("5" for 5.0).
+QString cellText(const QVariant &value);
+
+}  // namespace quorvane

@@ -1,0 +1,38 @@
+#pragma once
+// "查试卷分析": names the class and the subject whose paper is analysed.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quorvane {
+
+class UserForm6 : public QDialog {
+    Q_OBJECT
+public:
+    explicit UserForm6(QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QLineEdit *TextBox3;  // class
+    QLabel *Label3;       // "<=" and the class count
+    QLabel *Label2;
+    QComboBox *ComboBox1; // subject
+    QPushButton *CommandButton1;
+    QPushButton *CommandButton2;
+
+    // Fills the subject list and the class hint from the workbook.
+    void UserForm_Initialize();
+
+public slots:
+    void CommandButton1_Click();
+    void CommandButton2_Click();
+};
+
+// The menu item "试卷分析": the one dialog, created and initialised on first use.
+void Show_Paper_Analysis_Dialog(QWidget *parent = nullptr);
+UserForm6 *paperAnalysisDialog();  // the open dialog, if any
+
+}  // namespace quorvane
