@@ -1,16 +1,14 @@
 // The template: eight sheets in a fixed order, settings with the dialog's
-// defaults, one class sheet linked to block 1 of "数据", and the protection the
-// program relies on.
+// defaults, one class sheet linked to block 1 of "数据", the sheets' own
+// formulas and layouts (template/), and the protection the program relies on.
 
 #include "TemplateBuilder.h"
 
 #include "Layout.h"
 #include "UnoSession.h"
+#include "template/TemplateContent.h"
 
-#include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
-#include <com/sun/star/util/CellProtection.hpp>
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,19 +18,6 @@ namespace quorvane {
 namespace {
 
 using namespace layout;
-
-void setProperty(const Range &range, const char *name, const uno::Any &value)
-{
-    uno::Reference<css::beans::XPropertySet> props(range.impl()->range, uno::UNO_QUERY_THROW);
-    props->setPropertyValue(rtl::OUString::createFromAscii(name), value);
-}
-
-void setLocked(const Range &range, bool locked)
-{
-    css::util::CellProtection protection;
-    protection.IsLocked = locked;
-    setProperty(range, "CellProtection", uno::Any(protection));
-}
 
 // Replaces whatever sheets a new workbook has with ours, in our order.
 void createSheets(Workbook &wb)
@@ -108,19 +93,6 @@ void buildDataSheet(Workbook &wb)
     data.range(QStringLiteral("A1")).select();
 }
 
-void buildCommentSheet(Workbook &wb)
-{
-    Worksheet comments = wb.sheets(CommentSheet);
-    comments.range(QStringLiteral("A1:E1"))
-        .setValues({row({QStringLiteral("学号"), QStringLiteral("姓名"), QString(), QStringLiteral("操行等第"),
-                         QStringLiteral("班主任")})});
-    comments.range(QStringLiteral("AM1")).setValue(QStringLiteral("评语"));
-    // Written by the comment editor while the sheet is protected.
-    setLocked(comments.columns(QStringLiteral("D")), false);
-    setLocked(comments.columns(QStringLiteral("AM")), false);
-    setLocked(comments.range(CommentTeacherCell), false);
-}
-
 void protectSheets(Workbook &wb, const QString &worksheetPassword)
 {
     wb.sheets(DataSheet).protect();
@@ -138,10 +110,16 @@ void buildTemplate(Application &app, const QString &path, const QString &workshe
     try {
         unoCall(what, [&] {
             createSheets(wb);
+            templ::setWorkbookFont(wb);
             buildMainSheet(wb);
             buildClassSheet(wb);
+            templ::buildClassSheetContent(wb);
             buildDataSheet(wb);
-            buildCommentSheet(wb);
+            templ::buildGradeRanks(wb);
+            templ::buildRankingSheet(wb);
+            templ::buildRatesSheet(wb);
+            templ::buildCommentSheetContent(wb);
+            templ::buildReportCards(wb);
             protectSheets(wb, worksheetPassword);
             wb.sheets(MainSheet).select();
             wb.sheets(MainSheet).range(QStringLiteral("A1")).select();
