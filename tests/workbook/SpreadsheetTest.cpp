@@ -92,6 +92,7 @@ TEST_F(Spreadsheet, ReplaceActsOnFormulaTextPartOrWhole)
     EXPECT_EQ(sheet.range("C74").value(), QVariant(12.0));
 
     Worksheet report = workbook().sheets(ReportSheet);
+    report.columns("B:M").clearContents();  // only the three cells below name a class
     report.range("B2:B4").setFormulas({{QStringLiteral("=$'1班'.D3")}, {QStringLiteral("=\"11班\"")},
                                        {QStringLiteral("=\"X1班Y\"")}});
     EXPECT_EQ(report.columns("B:M").replace(QStringLiteral("1班"), QStringLiteral("3班")), 3);
