@@ -2,6 +2,7 @@
 // One headless soffice per test executable, with a throw-away profile, and a
 // fresh copy of our template for every test.
 
+#include "QtPrinters.h"
 #include "Spreadsheet.h"
 
 #include <QTemporaryDir>
