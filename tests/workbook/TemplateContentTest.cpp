@@ -12,6 +12,7 @@
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetPageBreak.hpp>
+#include <com/sun/star/table/XTableChart.hpp>
 #include <com/sun/star/table/XTableChartsSupplier.hpp>
 
 #include <QElapsedTimer>
@@ -279,9 +280,9 @@ TEST_F(TemplateContent, ClassSheetRanksSummaryRankingCommentsAndCardsFollowTheMa
         // Card of student 1, and the blank 数学 of student 2 on its card.
         const CellTable card = wb.sheets(ReportSheet).range("B1:M10").values();
         EXPECT_EQ(card[0][0], QVariant(QStringLiteral("溪桥中学 初三（1）班 期中考试 成绩报告单")));
-        EXPECT_EQ(card[1], (CellRow{QStringLiteral("学号"), 101.0, QStringLiteral("姓名"), QStringLiteral("张三"), {},
+        EXPECT_EQ(card[1], (CellRow{QStringLiteral("学号"), 101.0, {}, QStringLiteral("姓名"), QStringLiteral("张三"), {},
                                     QStringLiteral("班级名次"), 1.0, QStringLiteral("年级名次"), 1.0,
-                                    QStringLiteral("总分"), 275.0, {}}));
+                                    QStringLiteral("总分"), 275.0}));
         EXPECT_EQ(card[2].mid(0, 7), (CellRow{QStringLiteral("语文"), QStringLiteral("数学"), QStringLiteral("外语"),
                                               QStringLiteral("政治"), QStringLiteral("物理"), QStringLiteral("化学"), {}}));
         EXPECT_EQ(card[3].mid(0, 4), (CellRow{95.0, 100.0, 80.0, {}}));
@@ -313,9 +314,9 @@ TEST_F(TemplateContent, ReplacingTheClassNameSwitchesCommentsAndCardsAndTheGrade
               (CellTable{{QStringLiteral("周九")}, {QStringLiteral("吴十")}, {QVariant()}}));
     const CellTable card = wb.sheets(ReportSheet).range("B11:M12").values();
     EXPECT_EQ(card[0][0], QVariant(QStringLiteral("溪桥中学 初三（3）班 期中考试 成绩报告单")));
-    EXPECT_EQ(card[1][3], QVariant(QStringLiteral("吴十")));
-    EXPECT_EQ(card[1][6], QVariant(1.0));  // class rank in 3班
-    EXPECT_EQ(card[1][8], QVariant(1.0));  // grade rank: 297 beats every total of class 1
+    EXPECT_EQ(card[1][4], QVariant(QStringLiteral("吴十")));
+    EXPECT_EQ(card[1][7], QVariant(1.0));  // class rank in 3班
+    EXPECT_EQ(card[1][9], QVariant(1.0));  // grade rank: 297 beats every total of class 1
     EXPECT_FALSE(wb.sheets(ReportSheet).range("B21").values()[0][0].isValid());
 
     // Class 3's own summary and ranks; the grade ranks cover both classes.
@@ -336,7 +337,7 @@ TEST_F(TemplateContent, ReplacingTheClassNameSwitchesCommentsAndCardsAndTheGrade
     // And back: the class shown follows the replacement both ways.
     switchReportsTo(wb, QStringLiteral("3"), QStringLiteral("1"));
     EXPECT_EQ(wb.sheets(CommentSheet).range(CommentClassCell).value(), QVariant(1.0));
-    EXPECT_EQ(wb.sheets(ReportSheet).range("E2").value(), QVariant(QStringLiteral("张三")));
+    EXPECT_EQ(wb.sheets(ReportSheet).range("F2").value(), QVariant(QStringLiteral("张三")));
 }
 
 TEST_F(TemplateContent, RatesSheetWorksOutSharesAndKeepsItsChart)
@@ -362,8 +363,15 @@ TEST_F(TemplateContent, RatesSheetWorksOutSharesAndKeepsItsChart)
                            QStringLiteral("最低分"), QStringLiteral("及格率")}));
         EXPECT_EQ(sheet.range("D9").value(), QVariant(QStringLiteral("考试名称")));
         EXPECT_EQ(sheet.range("I9").value(), QVariant(QStringLiteral("应考人数")));
-        uno::Reference<css::table::XTableChartsSupplier> charts(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
-        EXPECT_EQ(uno::Reference<css::container::XIndexAccess>(charts->getCharts(), uno::UNO_QUERY_THROW)->getCount(), 1);
+        // The chart still draws the band counts F8:P8 (with its label column E).
+        uno::Reference<css::table::XTableChartsSupplier> supplier(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
+        uno::Reference<css::container::XIndexAccess> charts(supplier->getCharts(), uno::UNO_QUERY_THROW);
+        ASSERT_EQ(charts->getCount(), 1);
+        uno::Reference<css::table::XTableChart> chart(charts->getByIndex(0), uno::UNO_QUERY_THROW);
+        const auto ranges = chart->getRanges();
+        ASSERT_EQ(ranges.getLength(), 1);
+        EXPECT_EQ(a1Address({ranges[0].StartRow, ranges[0].StartColumn, ranges[0].EndRow, ranges[0].EndColumn}),
+                  QStringLiteral("E7:P8"));
     };
     check();
     reload();

@@ -110,10 +110,12 @@ void buildClassSheetContent(Workbook &wb)
     setColumnWidth(sheet.columns(QStringLiteral("B")), 1800);
     setColumnWidth(sheet.columns(QStringLiteral("C")), 1100);
     setColumnWidth(sheet.columns(QStringLiteral("D")), 2000);
-    setColumnWidth(sheet.columns(QStringLiteral("E")), 1900);
+    setColumnWidth(sheet.columns(QStringLiteral("E")), 2200);
     setColumnWidth(sheet.columns(QStringLiteral("F")), 1500);
     setColumnWidth(sheet.columns(QStringLiteral("G:R")), 1350);
     setColumnWidth(sheet.columns(QStringLiteral("S")), 2500);
+    // Copies share this page style: a class prints one page wide.
+    ownPageStyle(wb, sheet, true, 1000)->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(1)));
 }
 
 }  // namespace quorvane::templ

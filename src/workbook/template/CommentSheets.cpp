@@ -48,11 +48,10 @@ QList<QStringList> cardFormulas(int n)
                           .arg(sheetRef(MainSheet, QStringLiteral("$D$22")),
                                sheetRef(MainSheet, QStringLiteral("$D$24")), cls(QStringLiteral("C")),
                                sheetRef(MainSheet, QStringLiteral("$D$26"))));
-    card[1] = {label(QStringLiteral("学号")),     show(shownValue(cls("B"))), label(QStringLiteral("姓名")),
-               show(shownValue(cls("D"))),         QString(),                  label(QStringLiteral("班级名次")),
-               show(shownValue(cls("E"))),         label(QStringLiteral("年级名次")),
-               show(shownValue(cls("A"))),         label(QStringLiteral("总分")),
-               show(shownValue(cls("F"))),         QString()};
+    card[1] = {label(QStringLiteral("学号")),     show(shownValue(cls("B"))), QString(),
+               label(QStringLiteral("姓名")),     show(shownValue(cls("D"))), QString(),
+               label(QStringLiteral("班级名次")), show(shownValue(cls("E"))), label(QStringLiteral("年级名次")),
+               show(shownValue(cls("A"))),         label(QStringLiteral("总分")), show(shownValue(cls("F")))};
     for (int slot = 1; slot <= SubjectCount; ++slot) {
         const QString column = subjectSlot(slot).column;
         const QString mark = cls(column);
@@ -88,8 +87,8 @@ void formatFirstCard(Worksheet &sheet)
     const Range body = at(QStringLiteral("B:M"), 2, 9);  // row 10 parts the cards
     setGrid(body);
     setAlignment(body, true);
-    merge(at(QStringLiteral("E:F"), 2, 2));
-    merge(at(QStringLiteral("L:M"), 2, 2));
+    merge(at(QStringLiteral("C:D"), 2, 2));
+    merge(at(QStringLiteral("F:G"), 2, 2));
     merge(at(QStringLiteral("C:H"), 5, 5));
     merge(at(QStringLiteral("K:M"), 5, 5));
     merge(at(QStringLiteral("B:B"), 6, 9));

@@ -95,7 +95,8 @@ void buildRankingSheet(Workbook &wb)
     setAlignment(ranking.range(QStringLiteral("A3:Q%1").arg(LastRankingRow)), true);
     // A blank 学号 or 姓名 comes through the link as 0; show nothing instead.
     setNumberFormat(wb, ranking.range(QStringLiteral("C4:D%1").arg(LastRankingRow)), QStringLiteral("General;-General;;@"));
-    setColumnWidth(ranking.columns(QStringLiteral("A:C")), 1500);
+    setColumnWidth(ranking.columns(QStringLiteral("A:B")), 1400);
+    setColumnWidth(ranking.columns(QStringLiteral("C")), 2400);
     setColumnWidth(ranking.columns(QStringLiteral("D")), 2200);
     setColumnWidth(ranking.columns(QStringLiteral("E")), 1600);
     setColumnWidth(ranking.columns(QStringLiteral("F:Q")), 1300);

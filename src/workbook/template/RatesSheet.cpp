@@ -29,10 +29,11 @@ const QStringList BandThresholds = {QStringLiteral("满分"), QStringLiteral("90
                                     QStringLiteral("70%"),  QStringLiteral("60%"), QStringLiteral("50%"),
                                     QStringLiteral("40%"),  QStringLiteral("30%"), QStringLiteral("20%"),
                                     QStringLiteral("10%"),  QStringLiteral("0")};
-const QStringList Bands = {QStringLiteral("满分"),   QStringLiteral("90%~满分"), QStringLiteral("80%~90%"),
-                           QStringLiteral("70%~80%"), QStringLiteral("60%~70%"), QStringLiteral("50%~60%"),
-                           QStringLiteral("40%~50%"), QStringLiteral("30%~40%"), QStringLiteral("20%~30%"),
-                           QStringLiteral("10%~20%"), QStringLiteral("0~10%")};
+// Two lines each, so that they fit their columns.
+const QStringList Bands = {QStringLiteral("满分"),        QStringLiteral("90%~\n满分"), QStringLiteral("80%~\n90%"),
+                           QStringLiteral("70%~\n80%"), QStringLiteral("60%~\n70%"), QStringLiteral("50%~\n60%"),
+                           QStringLiteral("40%~\n50%"), QStringLiteral("30%~\n40%"), QStringLiteral("20%~\n30%"),
+                           QStringLiteral("10%~\n20%"), QStringLiteral("0~\n10%")};
 
 css::awt::Rectangle areaOf(const Range &range)
 {
@@ -44,7 +45,9 @@ css::awt::Rectangle areaOf(const Range &range)
     return {position.X, position.Y, size.Width, size.Height};
 }
 
-// A column chart of the band counts F8:P8 under the captions F7:P7.
+// A column chart of the band counts F8:P8 under the captions F7:P7. The
+// range starts at column E because Calc keeps a series only with a label
+// cell (E8, hidden with the legend) through the .xls save.
 void addBandChart(Worksheet &sheet, const Range &place)
 {
     uno::Reference<css::table::XTableChartsSupplier> supplier(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
@@ -52,10 +55,10 @@ void addBandChart(Worksheet &sheet, const Range &place)
     const rtl::OUString name = toOU(QStringLiteral("分数段分布"));
     if (charts->hasByName(name))
         charts->removeByName(name);
-    uno::Reference<css::sheet::XCellRangeAddressable> data(sheet.range(QStringLiteral("F7:P8")).impl()->range,
+    uno::Reference<css::sheet::XCellRangeAddressable> data(sheet.range(QStringLiteral("E7:P8")).impl()->range,
                                                            uno::UNO_QUERY_THROW);
     const css::table::CellRangeAddress bands = data->getRangeAddress();
-    charts->addNewByName(name, areaOf(place), uno::Sequence<css::table::CellRangeAddress>(&bands, 1), true, false);
+    charts->addNewByName(name, areaOf(place), uno::Sequence<css::table::CellRangeAddress>(&bands, 1), true, true);
     uno::Reference<css::document::XEmbeddedObjectSupplier> embedded(charts->getByName(name), uno::UNO_QUERY_THROW);
     uno::Reference<css::chart::XChartDocument> chart(embedded->getEmbeddedObject(), uno::UNO_QUERY_THROW);
     uno::Reference<css::beans::XPropertySet> diagram(chart->getDiagram(), uno::UNO_QUERY_THROW);
@@ -87,7 +90,10 @@ void buildRatesSheet(Workbook &wb)
     QStringList captions = {QStringLiteral("参考人数"), QStringLiteral("平均分"), QStringLiteral("最高分"),
                             QStringLiteral("最低分"), QStringLiteral("及格率")};
     captions << Bands;
-    rates.range(QStringLiteral("A7:P7")).setFormulas({captions});
+    CellRow captionRow;
+    for (const QString &caption : captions)
+        captionRow << caption;
+    rates.range(QStringLiteral("A7:P7")).setValues({captionRow});
     rates.range(QStringLiteral("D9")).setValue(QStringLiteral("考试名称"));
     rates.range(QStringLiteral("I9")).setValue(QStringLiteral("应考人数"));
 
@@ -137,6 +143,8 @@ void buildRatesSheet(Workbook &wb)
     setNumberFormat(wb, rates.range(QStringLiteral("A16:P16")), QStringLiteral("0.0%"));
     setNumberFormat(wb, rates.range(QStringLiteral("G6:P6")), QStringLiteral("0.##"));
     setWrapped(rates.range(QStringLiteral("A7:P7")));
+    setWrapped(rates.range(QStringLiteral("E12:P12")));
+    setRowHeight(rates.range(QStringLiteral("A12")), 900);
     setColumnWidth(rates.columns(QStringLiteral("A:P")), 1700);
     setRowHeight(rates.range(QStringLiteral("A7")), 900);
 
