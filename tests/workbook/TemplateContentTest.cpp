@@ -15,7 +15,6 @@
 #include <com/sun/star/table/XTableChart.hpp>
 #include <com/sun/star/table/XTableChartsSupplier.hpp>
 
-#include <QElapsedTimer>
 #include <cmath>
 #include <optional>
 
@@ -122,14 +121,6 @@ void expectSame(const QVariant &actual, const QVariant &expected, const QString 
         EXPECT_NEAR(actual.toDouble(), expected.toDouble(), 1e-9) << where.toStdString();
     else
         EXPECT_EQ(actual, expected) << where.toStdString() << " is " << actual.toString().toStdString();
-}
-
-QList<QVariant> column(const CellTable &table, int c)
-{
-    QList<QVariant> out;
-    for (const CellRow &r : table)
-        out << r[c];
-    return out;
 }
 
 // Cells of the sheet whose formula ends in an error value.
@@ -385,7 +376,12 @@ TEST_F(TemplateContent, NoReportCardIsSplitAcrossPages)
     typeStudents(workbook().sheets(FirstClassSheet), 1, ClassOne);
     uno::Reference<css::sheet::XSheetPageBreak> breaks(cards.impl()->sheet, uno::UNO_QUERY_THROW);
     int manual = 0;
-    for (const auto &b : breaks->getRowPageBreaks()) {
+    // Automatic breaks count too: a card taller than what is left of a page would get one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const auto all = breaks->getRowPageBreaks();
+#pragma GCC diagnostic pop
+    for (const auto &b : all) {
         if (b.Position >= 720)
             continue;
         EXPECT_EQ(b.Position % 10, 0) << "page break inside the card at row " << b.Position + 1;
