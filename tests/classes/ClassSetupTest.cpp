@@ -413,6 +413,49 @@ TEST(GenerationSave, AFailedSaveKeepsCalcAndTheProgramRunning)
     EXPECT_TRUE(wb->hasSheet(QStringLiteral("2班")));  // the work is still open in Calc
 }
 
+// The menu item "重设数据表" and the dialog's second and third buttons, on the session's workbook.
+TEST(SessionCommands, RelinkMenuAndDialogButtonsSaveOrKeepWhatWasTyped)
+{
+    OwnSession own;
+    platform::MessageScript script;
+    wb->sheets(MainSheet).range(ClassCountCell).setValue(3);
+
+    Reset_Data_Sheet_Menu(nullptr);  // 2班 and 3班 are missing
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].title, platform::ProgramTitle);
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("2班"))) << script.messages()[0].text.toStdString();
+    EXPECT_TRUE(wb->sheets(DataSheet).isProtected());
+    EXPECT_TRUE(xlApp->isRunning());
+
+    QPointer<Form22> dialog = Show_Settings_Dialog();
+    dialog->Combo2->setEditText(QStringLiteral("三"));
+    dialog->Text1->setText(QStringLiteral("新学校"));
+    dialog->Command2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(dialog.isNull()) << "a refused count closed the dialog and lost what was typed";
+    EXPECT_EQ(script.messages().size(), 2);
+
+    dialog->Combo2->setEditText(QStringLiteral("1"));
+    dialog->Command2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    {
+        OnDisk saved(own.path);
+        EXPECT_EQ(saved->sheets(MainSheet).range(SchoolCell).value(), QVariant(QStringLiteral("新学校")));
+        EXPECT_EQ(saved->sheets(MainSheet).range(ClassCountCell).value(), QVariant(1.0));
+    }
+
+    wb->sheets(FirstClassSheet).range("D3").setValue(QStringLiteral("李四"));
+    dialog = Show_Settings_Dialog();
+    dialog->Command3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(script.messages().size(), 2);
+    EXPECT_EQ(wb->activeSheet().name(), RankingSheet);
+    OnDisk saved(own.path);
+    EXPECT_EQ(saved->sheets(DataSheet).range("D3").value(), QVariant(QStringLiteral("李四")));
+}
+
 TEST(SettingsDialog, OpensWithTheDefaultsListsTipsAndTabOrder)
 {
     QPointer<Form22> dialog = Show_Settings_Dialog();
