@@ -1,0 +1,158 @@
+#include "CommentCommands.h"
+
+#include "Layout.h"
+#include "MessageBox.h"
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+// The cells of one student's row the editor uses, read in one call.
+struct StudentRow {
+    QString id;       // A
+    QString name;     // B
+    QString grade;    // D
+    QString comment;  // AM
+};
+
+QString shownText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double) {
+        const double v = value.toDouble();
+        if (v == std::floor(v) && std::abs(v) < 1e15)
+            return QString::number(qint64(v));
+        return QString::number(v, 'g', 15);
+    }
+    return value.toString();
+}
+
+QString rowText(int n) { return QString::number(layout::commentRow(n)); }
+
+StudentRow readRow(Workbook &wb, int n)
+{
+    const QString r = rowText(n);
+    const CellRow cells = wb.sheets(layout::CommentSheet).range(QStringLiteral("A%1:AM%1").arg(r)).values().value(0);
+    return {shownText(cells.value(0)), shownText(cells.value(1)), shownText(cells.value(3)),
+            shownText(cells.value(38))};
+}
+
+void message(QWidget *parent, const QString &text) { platform::msgBox(parent, text, platform::PlainTitle); }
+
+// The number every button needs: refuses an empty box (the comment box then
+// shows a single space unless `blankComment` is off) and any other unusable
+// text.
+std::optional<int> buttonNumber(CommentEditorState &state, QWidget *parent, bool blankComment)
+{
+    if (state.number.isEmpty()) {
+        message(parent, EmptyNumberMessage);
+        if (blankComment)
+            state.comment = QStringLiteral(" ");
+        return std::nullopt;
+    }
+    const auto n = studentNumber(state.number);
+    if (!n)
+        message(parent, BadNumberMessage);
+    return n;
+}
+
+void warnIfNoComment(const CommentEditorState &state, QWidget *parent)
+{
+    if (state.comment.isEmpty())
+        message(parent, NoCommentYetMessage);
+}
+
+// Moves the number box to `n` and shows that student's row in every box.
+void showStudent(Workbook &wb, CommentEditorState &state, int n)
+{
+    state.number = QString::number(n);
+    const StudentRow row = readRow(wb, n);
+    state.grade = row.grade;
+    state.comment = row.comment;
+    state.name = row.name;
+    state.studentId = StudentIdPrefix + row.id;
+}
+
+}  // namespace
+
+std::optional<int> studentNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || value != std::floor(value) || value < 1 || value > MaxStudentNumber)
+        return std::nullopt;
+    return int(value);
+}
+
+void Look_Up_Student(Workbook &wb, CommentEditorState &state)
+{
+    const auto n = studentNumber(state.number);
+    if (!n) {
+        state.name.clear();
+        state.studentId.clear();
+        return;
+    }
+    const StudentRow row = readRow(wb, *n);
+    state.name = row.name;
+    state.studentId = StudentIdPrefix + row.id;
+}
+
+bool Save_Comment(Workbook &wb, const CommentEditorState &state, QWidget *parent)
+{
+    if (state.comment.isEmpty()) {
+        message(parent, NoCommentToSaveMessage);
+        return false;
+    }
+    CommentEditorState checked = state;
+    const auto n = buttonNumber(checked, parent, false);
+    if (!n)
+        return false;
+    Worksheet sheet = wb.sheets(layout::CommentSheet);
+    sheet.range(QStringLiteral("AM") + rowText(*n)).setValue2(state.comment);
+    sheet.range(QStringLiteral("D") + rowText(*n)).setValue2(state.grade);
+    wb.save();
+    return true;
+}
+
+void Fetch_Comment(Workbook &wb, CommentEditorState &state, QWidget *parent)
+{
+    if (const auto n = buttonNumber(state, parent, true)) {
+        const StudentRow row = readRow(wb, *n);
+        state.comment = row.comment;
+        state.grade = row.grade;
+    } else if (!state.number.isEmpty()) {
+        return;  // refused: nothing was read
+    }
+    warnIfNoComment(state, parent);
+}
+
+void Previous_Student(Workbook &wb, CommentEditorState &state, QWidget *parent)
+{
+    const auto n = buttonNumber(state, parent, true);
+    if (!n)
+        return;
+    if (*n <= 1)
+        message(parent, NothingBeforeMessage);
+    else
+        showStudent(wb, state, *n - 1);
+    warnIfNoComment(state, parent);
+}
+
+void Next_Student(Workbook &wb, CommentEditorState &state, QWidget *parent)
+{
+    const auto n = buttonNumber(state, parent, true);
+    if (n && *n >= MaxStudentNumber) {
+        message(parent, BadNumberMessage);
+        return;
+    }
+    if (n)
+        showStudent(wb, state, *n + 1);
+    else if (!state.number.isEmpty())
+        return;
+    warnIfNoComment(state, parent);
+}
+
+}  // namespace quorvane
