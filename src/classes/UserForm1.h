@@ -1,0 +1,31 @@
+#pragma once
+// The warning dialog of "删除班级设置": nothing happens until "确定".
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace quorvane {
+
+class UserForm1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit UserForm1(QWidget *parent = nullptr);
+
+    QLabel *Label3;
+    QLabel *Label1;
+    QLabel *Label2;
+    QPushButton *CommandButton1;  // 确定
+    QPushButton *CommandButton2;  // 退出
+
+public slots:
+    void CommandButton1_Click();
+    void CommandButton2_Click();
+};
+
+// The menu item "删除班级设置": the one delete dialog, created on first use.
+void Show_Delete_Dialog(QWidget *parent = nullptr);
+UserForm1 *deleteDialog();  // the open dialog, if any
+
+}  // namespace quorvane
