@@ -123,7 +123,7 @@ void UserForm6::CommandButton2_Click() { close(); }
 
 void Show_Paper_Analysis_Dialog(QWidget *parent)
 {
-    if (!theDialog) {
+    if (!theDialog || !theDialog->isVisible()) {  // a closed one is on its way out
         theDialog = new UserForm6(parent);
         theDialog->UserForm_Initialize();
     }

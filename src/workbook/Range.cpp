@@ -139,7 +139,8 @@ QVariant Range::value() const
             props->getPropertyValue("FormulaResultType2") >>= type;
             if (type == css::sheet::FormulaResult::VALUE)
                 return cell->getValue();
-            return toQ(text->getString());
+            const QString result = toQ(text->getString());
+            return result.isEmpty() ? QVariant() : QVariant(result);  // "" reads as empty, as in values()
         }
         }
     });

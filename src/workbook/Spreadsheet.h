@@ -139,7 +139,7 @@ public:
     int columnCount() const;
 
     // Value of the first cell: empty QVariant, double or QString (error cells
-    // read as their error text). Putting text that reads as a number stores the
+    // read as their error text; a formula showing "" reads as empty). Putting text that reads as a number stores the
     // number; any other text is stored as text, never as a formula.
     QVariant value() const;
     void setValue(const QVariant &value);

@@ -126,13 +126,18 @@ TEST_F(PaperAnalysis, ASecondRunLeavesOnlyTheSecondSubject)
 TEST_F(PaperAnalysis, AnEmptyFullMarkGivesZeroThresholdsAndStillCopies)
 {
     workbook().sheets(MainSheet).range("D31").setValue(QVariant());
+    Worksheet rates = workbook().sheets(RatesSheet);
+    rates.range("A8:P8").setValues({CellRow(16, QStringLiteral("旧"))});  // an earlier analysis
     ASSERT_EQ(Check_Paper_Inputs(workbook(), "3", Subject3), std::nullopt);
     Write_Paper_Statistics(workbook(), "3", Subject3);
-    const CellRow row6 = workbook().sheets(RatesSheet).range("F6:P6").values()[0];
+    const CellRow row6 = rates.range("F6:P6").values()[0];
     EXPECT_FALSE(row6[0].isValid());
     for (int i = 1; i < 11; ++i)
         EXPECT_EQ(row6[i], QVariant(0.0));
-    EXPECT_EQ(workbook().sheets(RatesSheet).range("A8").value(), QVariant(4.0));
+    // The copy still ran: with no full mark the summary is blank, and so is A8 … P8.
+    const CellRow row8 = rates.range("A8:P8").values()[0];
+    EXPECT_EQ(row8[0], workbook().sheets(QStringLiteral("3班")).range("I77").value());
+    EXPECT_FALSE(row8.contains(QVariant(QStringLiteral("旧"))));
 }
 
 TEST_F(PaperAnalysis, UnusableInputsAreRefusedBeforeAnythingIsWritten)
@@ -165,7 +170,16 @@ TEST_F(PaperAnalysis, DialogListsTheThirteenEntriesAndTheClassHint)
     EXPECT_EQ(dialog->Label3->text(), QStringLiteral("<=3"));
     EXPECT_EQ(dialog->CommandButton1->text(), QStringLiteral("确    定"));
     EXPECT_EQ(dialog->CommandButton2->text(), QStringLiteral("关   闭"));
-    EXPECT_EQ(dialog->ComboBox1->nextInFocusChain(), dialog->CommandButton1);
+    // Tab order: subject, confirm, close, class.
+    const auto nextTabStop = [](QWidget *w) {
+        QWidget *next = w->nextInFocusChain();
+        while (next != w && (w->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_EQ(nextTabStop(dialog->ComboBox1), dialog->CommandButton1);
+    EXPECT_EQ(nextTabStop(dialog->CommandButton1), dialog->CommandButton2);
+    EXPECT_EQ(nextTabStop(dialog->CommandButton2), dialog->TextBox3);
     Show_Paper_Analysis_Dialog();
     EXPECT_EQ(paperAnalysisDialog(), dialog);  // one dialog only
 
