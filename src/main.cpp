@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Form4.h"
 #include "Session.h"
+#include "WireCommands.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     // window unstarted, not when Qt sees no main window left.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    quorvane::Wire_Commands();
     auto *welcome = new quorvane::Form4;
     welcome->show();
     const int code = QApplication::exec();

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "Commands.h"
 #include "Fonts.h"
 #include "Form2.h"
 #include "Session.h"
@@ -281,10 +282,7 @@ void Form1::Button1_Click()
     Form2::instance()->df->exec(QCursor::pos());
 }
 
-void Form1::Button5_Click()
-{
-    // Shows the comment editor UserForm7, created on first use.
-}
+void Form1::Button5_Click() { runCommand(commands().showCommentEditor, nullptr); }
 
 void Form1::Button7_Click() { Exit_Sequence(this); }
 

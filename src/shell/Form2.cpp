@@ -1,5 +1,6 @@
 #include "Form2.h"
 
+#include "Commands.h"
 #include "Form4.h"
 #include "GoToClass.h"
 #include "MessageBox.h"
@@ -87,36 +88,21 @@ void Form2::mnu_xx1_Click() { platform::msgBox(nullptr, aboutText(), platform::P
 
 void Form2::mnu_xx2_Click() { platform::shellOpen(this, Form4::homepageAddress()); }
 
-void Form2::mnu_xx3_Click()
-{
-    // Shows the screen saver Form51, modeless, created on first use.
-}
+void Form2::mnu_xx3_Click() { runCommand(commands().showScreenSaver, nullptr); }
 
 void Form2::mnu_exit_Click() { Exit_Sequence(this); }
 
-void Form2::kv1_Click()
-{
-    // Shows the class and exam settings dialog Form22, modeless, created on first use.
-}
+void Form2::kv1_Click() { runCommand(commands().showSettings, nullptr); }
 
-void Form2::kv2_Click()
-{
-    // Shows the delete-class-settings dialog UserForm1, created on first use.
-}
+void Form2::kv2_Click() { runCommand(commands().showDeleteDialog, nullptr); }
 
-void Form2::kv3_Click()
-{
-    // Runs Relink_Data_Sheet, then saves the workbook; no message.
-}
+void Form2::kv3_Click() { runCommand(commands().resetDataSheet, nullptr); }
 
 void Form2::hh1_Click()
 {
     session::runHandler(nullptr, [] { Go_To_Class(nullptr, *wb); });
 }
 
-void Form2::hh2_Click()
-{
-    // Shows the paper-analysis dialog UserForm6, created on first use.
-}
+void Form2::hh2_Click() { runCommand(commands().showPaperAnalysis, nullptr); }
 
 }  // namespace quorvane

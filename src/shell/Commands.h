@@ -1,0 +1,27 @@
+#pragma once
+// The commands the toolbar and the menus open that live outside the shell
+// (dialogs of the class set-up, analysis, comments and the screen saver).
+// The program connects them once at start-up (src/app/WireCommands.cpp), so
+// the shell does not depend on the modules it opens; an unconnected command
+// does nothing.
+
+#include <functional>
+
+class QWidget;
+
+namespace quorvane {
+
+struct Commands {
+    using Command = std::function<void(QWidget *owner)>;
+    Command showScreenSaver;    // 文件 → 数学屏保
+    Command showSettings;       // 工具 → 设置
+    Command showDeleteDialog;   // 工具 → 删除班级设置
+    Command resetDataSheet;     // 工具 → 重设数据表
+    Command showPaperAnalysis;  // 工作表 → 试卷分析
+    Command showCommentEditor;  // toolbar → 写评语
+};
+
+Commands &commands();
+void runCommand(const Commands::Command &command, QWidget *owner);
+
+}  // namespace quorvane
