@@ -4,6 +4,7 @@
 // or any key opens the unlock dialog; only the unlock password closes it.
 
 #include "Flowers.h"
+#include "frmLogin.h"
 
 #include <QImage>
 #include <QPointer>
@@ -15,8 +16,6 @@ class QLabel;
 class QTimer;
 
 namespace quorvane {
-
-class frmLogin;
 
 class Form51 : public QWidget {
     Q_OBJECT

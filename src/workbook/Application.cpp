@@ -9,6 +9,8 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
 #include <QDir>
@@ -229,6 +231,20 @@ void Application::quit()
 {
     if (!session_->running())
         return;
+    // Close what closes without a question first, so Calc removes its lock
+    // files; a visible workbook with unsaved changes is left to Calc's own
+    // quit, which asks the teacher whether to save.
+    for (const auto &model : session_->models) {
+        try {
+            uno::Reference<css::util::XModifiable> modifiable(model, uno::UNO_QUERY);
+            const bool modified = modifiable.is() && modifiable->isModified();
+            uno::Reference<css::util::XCloseable> closeable(model, uno::UNO_QUERY);
+            if (closeable.is() && (!modified || session_->headless))
+                closeable->close(true);
+        } catch (const uno::Exception &) {
+            // already closed, or Calc going down: terminate() below settles it
+        }
+    }
     bool terminated = true;
     try {
         terminated = session_->desktop.is() && session_->desktop->terminate();

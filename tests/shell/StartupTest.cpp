@@ -145,6 +145,8 @@ TEST_F(Startup, FirstStartCreatesTheWorkbookOpensItAndShowsTheToolbar)
     EXPECT_EQ(endCalls, 1);
     EXPECT_TRUE(session::ended());
     EXPECT_NE(::kill(pid_t(pid), 0), 0) << "soffice still running after exit";
+    const QString lockFile = QFileInfo(workbookPath()).absolutePath() + QStringLiteral("/.~lock.Quorvanekv6.3.xls#");
+    EXPECT_FALSE(QFile::exists(lockFile)) << "Calc left its lock file behind";
 }
 
 TEST_F(Startup, ExitDoesNotSaveChangesMadeByHand)
