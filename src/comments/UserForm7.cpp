@@ -83,7 +83,7 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("UserForm7"));
     setWindowTitle(QStringLiteral("写评语"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(platform::twipsSize(15000, 10320));
+    setFixedSize(platform::twipsSize(15480, 10320));
     setFont(platform::songFont(10.5));
 
     // Top row: the student.
@@ -105,7 +105,7 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
     ComboBox1 = named(new QComboBox(this), "ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setGeometry(twipsRect(120, 1200, 1260, 390));
+    ComboBox1->setGeometry(twipsRect(120, 1200, 1320, 390));
     TextBox13 = named(new QPlainTextEdit(this), "TextBox13", 11);
     TextBox13->setGeometry(twipsRect(1500, 600, 7380, 2400));
     wrapBox(TextBox13);
@@ -113,7 +113,7 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
 
     // Report-card setup, top right.
     MultiPage4 = named(new QTabWidget(this), "MultiPage4");
-    MultiPage4->setGeometry(twipsRect(9000, 60, 5880, 2940));
+    MultiPage4->setGeometry(twipsRect(9000, 60, 6360, 2940));
     QWidget *classPage = page(MultiPage4, QStringLiteral("任教班级"));
     ComboBox2 = named(new QComboBox(classPage), "ComboBox2", 12);
     ComboBox2->setEditable(true);
@@ -156,18 +156,18 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
 
     // Buttons at the right.
     CommandButton6 = named(new QPushButton(QStringLiteral("调该生已有评语修改"), this), "CommandButton6");
-    CommandButton6->setGeometry(twipsRect(12840, 3480, 2040, 600));
+    CommandButton6->setGeometry(twipsRect(12840, 3480, 2520, 600));
     CommandButton4 = named(new QPushButton(QStringLiteral("好!保存到EXCEL表中"), this), "CommandButton4");
-    CommandButton4->setGeometry(twipsRect(12840, 4380, 2040, 600));
+    CommandButton4->setGeometry(twipsRect(12840, 4380, 2520, 600));
     setTextColour(CommandButton4, Qt::red);
     CommandButton2 = named(new QPushButton(QStringLiteral("关闭此窗口"), this), "CommandButton2");
-    CommandButton2->setGeometry(twipsRect(12840, 5280, 2040, 600));
+    CommandButton2->setGeometry(twipsRect(12840, 5280, 2520, 600));
     CommandButton5 = named(new QPushButton(QStringLiteral("≤\u3000\u3000"), this), "CommandButton5", 12);
     CommandButton5->setToolTip(QStringLiteral("向前查"));
-    CommandButton5->setGeometry(twipsRect(12840, 6600, 960, 450));
+    CommandButton5->setGeometry(twipsRect(12840, 6600, 1200, 450));
     CommandButton7 = named(new QPushButton(QStringLiteral("≥"), this), "CommandButton7", 12);
     CommandButton7->setToolTip(QStringLiteral("向后查"));
-    CommandButton7->setGeometry(twipsRect(13920, 6600, 960, 450));
+    CommandButton7->setGeometry(twipsRect(14160, 6600, 1200, 450));
     Label1 = named(new QLabel(QStringLiteral("先按住左键拖动选择要写的评语内容.再松开左键.选择的内容即可到上面的写评语框中."
                                              "并可在写评语框进行修改,输入内容.当该生评语内容全部写好后,"
                                              "点按钮[好!写到EXCEL]."),
@@ -175,7 +175,7 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
                    "Label1", 9);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(twipsRect(12840, 7200, 2040, 3000));
+    Label1->setGeometry(twipsRect(12840, 7200, 2520, 3000));
     setTextColour(Label1, Teal);
 
     connect(TextBox12, &QLineEdit::textChanged, this, &UserForm7::TextBox12_Change);
