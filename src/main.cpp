@@ -6,11 +6,17 @@
 #include "WireCommands.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    // Qt's own buttons and dialogs (确定, 取消 …) in Chinese.
+    QTranslator qtChinese;
+    if (qtChinese.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtChinese);
     quorvane::platform::installFontSubstitutions();
     QApplication::setFont(quorvane::platform::songFont(9));
     // The program ends through its exit sequence or by closing the welcome

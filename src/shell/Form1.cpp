@@ -109,12 +109,13 @@ Form1::Form1(QWidget *parent)
     setGeometry(twipsRect(toolbar::InitialLeftTwips, 0, toolbar::WidthTwips, toolbar::CompactHeightTwips));
 
     // The buttons sit on a panel taller than the compact bar: compact clips
-    // it, tall shows a strip of the window's own background below it.
+    // it, tall shows a strip of the window's own background below it. The
+    // panel shares the bar's blue, so the teacher sees a blue bar.
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(0, 0, 4920, 465));
     Picture1->setAutoFillBackground(true);
-    Picture1->setBackgroundRole(QPalette::Button);
+    Picture1->setBackgroundRole(QPalette::Window);
 
     Button2 = toolbarButton(Picture1, "Button2", QStringLiteral("文件"), twipsRect(240, 0, 855, 375));
     Button8 = toolbarButton(Picture1, "Button8", QStringLiteral("工具"), twipsRect(1080, 0, 975, 375));
