@@ -144,7 +144,9 @@ bool Worksheet::isProtected() const
 }
 
 // The copied range, pasted at the active cell as one formula per cell that
-// refers to the same-placed source cell: 72 × 18 links in one call.
+// refers to the same-placed source cell: 72 × 18 links in one call. A link
+// to an empty cell stays empty rather than showing 0, so an absent mark never
+// reads as a mark of 0 further on.
 void Worksheet::pasteLink()
 {
     const QString target = name();
@@ -163,15 +165,17 @@ void Worksheet::pasteLink()
     unoCall(what, [&] {
         QString sheetRef = sheetNameOf(copied->sheet);
         sheetRef.replace(u'\'', QStringLiteral("''"));
-        sheetRef = QStringLiteral("=$'%1'.").arg(sheetRef);
+        sheetRef = QStringLiteral("$'%1'.").arg(sheetRef);
         uno::Sequence<uno::Sequence<rtl::OUString>> formulas(rows);
         auto rowsOut = formulas.getArray();
         for (int r = 0; r < rows; ++r) {
             rowsOut[r].realloc(columns);
             auto cellsOut = rowsOut[r].getArray();
-            for (int c = 0; c < columns; ++c)
-                cellsOut[c] = toOU(sheetRef + columnLetters(source.firstColumn + c + 1) +
-                                   QString::number(source.firstRow + r + 1));
+            for (int c = 0; c < columns; ++c) {
+                const QString ref = sheetRef + columnLetters(source.firstColumn + c + 1) +
+                                    QString::number(source.firstRow + r + 1);
+                cellsOut[c] = toOU(QStringLiteral("=IF(ISBLANK(%1);\"\";%1)").arg(ref));
+            }
         }
         uno::Reference<css::sheet::XCellRangeFormula> range(
             d->sheet->getCellRangeByPosition(dest.firstColumn, dest.firstRow, dest.lastColumn, dest.lastRow),

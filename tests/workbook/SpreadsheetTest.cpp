@@ -132,6 +132,7 @@ TEST_F(Spreadsheet, PasteLinkLinksEveryCellAndFollowsTypedMarks)
     cls.range("S74").setValue(QStringLiteral("99"));
     EXPECT_EQ(data.range("D154").value(), QVariant(QStringLiteral("张三")));
     EXPECT_EQ(data.range("S218").value(), QVariant(99.0));
+    EXPECT_FALSE(data.range("G154").value().isValid());  // an empty mark links as empty, not 0
     EXPECT_TRUE(data.range("B147").formula().contains(QStringLiteral("3班")));
     EXPECT_TRUE(data.range("T147").formula().isEmpty());   // 18 columns, no more
     EXPECT_TRUE(data.range("B219").formula().isEmpty());   // 72 rows, no more

@@ -250,8 +250,11 @@ TEST_F(TemplateContent, ClassSheetRanksSummaryRankingCommentsAndCardsFollowTheMa
             expectSame(ranking[p][1], 1.0, s.name + " 班级");
             expectSame(ranking[p][2], s.number, s.name + " 学号");
             expectSame(ranking[p][4], number(totals[order[p]]), s.name + " 总分");
-            // A blank mark reaches "数据" through a link, which shows 0.
-            expectSame(ranking[p][5], s.marks[0].value_or(0), s.name + " 语文");
+            // A blank mark stays blank on its way through "数据".
+            if (s.marks[0])
+                expectSame(ranking[p][5], *s.marks[0], s.name + " 语文");
+            else
+                EXPECT_FALSE(ranking[p][5].isValid()) << s.name.toStdString() << " 语文";
         }
         for (const QVariant &cell : ranking[5])
             EXPECT_FALSE(cell.isValid());
