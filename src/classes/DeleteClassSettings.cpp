@@ -1,12 +1,10 @@
 #include "DeleteClassSettings.h"
 
+#include "Backup.h"
 #include "ClassCount.h"
 #include "Layout.h"
 #include "ReportCardSetup.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace quorvane {
 
@@ -28,21 +26,7 @@ private:
 
 QString Back_Up_Workbook(const Workbook &wb, const QDateTime &when)
 {
-    const QFileInfo file(wb.path());
-    const QString refusal = QStringLiteral("无法备份工作簿“%1”，没有删除任何班级设置").arg(file.filePath());
-    QDir folder = file.dir();
-    if (!file.exists())
-        throw SpreadsheetError(refusal + QStringLiteral("：文件不存在。"));
-    if (!folder.mkpath(QStringLiteral("backups")) || !folder.cd(QStringLiteral("backups")))
-        throw SpreadsheetError(refusal + QStringLiteral("：不能建立文件夹“backups”。"));
-    const QString stem = file.completeBaseName() + u'-' + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString suffix = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
-    QString copy = folder.filePath(stem + suffix);
-    for (int i = 2; QFileInfo::exists(copy); ++i)
-        copy = folder.filePath(QStringLiteral("%1-%2%3").arg(stem).arg(i).arg(suffix));
-    if (!QFile::copy(file.filePath(), copy))
-        throw SpreadsheetError(refusal + QStringLiteral("：不能写入“%1”。").arg(copy));
-    return copy;
+    return Back_Up_Workbook_File(wb.path(), QStringLiteral("没有删除任何班级设置"), when);
 }
 
 DeletionReport Delete_Class_Settings(Application &app, Workbook &wb)
@@ -51,7 +35,7 @@ DeletionReport Delete_Class_Settings(Application &app, Workbook &wb)
     const int count = wholeClassCount(wb.sheets(MainSheet).range(ClassCountCell).value2()).value_or(0);
     const QStringList sheets = wb.sheetNames();
     const std::optional<int> shownClass = shownReportClass(wb);
-    report.backup = Back_Up_Workbook(wb);
+    report.backup = Prepare_Destructive_Command(wb, QStringLiteral("没有删除任何班级设置"));
 
     ScreenUpdatingRestorer screen(&app);
     AlertsRestorer alerts(app);

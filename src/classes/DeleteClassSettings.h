@@ -15,9 +15,9 @@ struct DeletionReport {
     QString backup;       // the copy kept before anything changed
 };
 
-// Copies the workbook file as last saved into a "backups" folder beside it,
-// named after the file and `when`. Returns the copy's path; throws a
-// SpreadsheetError when no copy could be made.
+// The dated copy of the workbook as last saved that deletion keeps first (see
+// Backup.h: the newest ten are kept). Throws a SpreadsheetError saying that
+// nothing was deleted when no copy could be made.
 QString Back_Up_Workbook(const Workbook &wb, const QDateTime &when = QDateTime::currentDateTime());
 
 // Backs the workbook up, then deletes the class set-up and saves. The marks

@@ -1,5 +1,6 @@
 #include "SettingsCommands.h"
 
+#include "Backup.h"
 #include "ClassCount.h"
 #include "GenerateClassSheets.h"
 #include "MessageBox.h"
@@ -19,6 +20,8 @@ bool Set_And_Generate(Application &app, Workbook &wb, const ClassSettings &setti
         platform::msgBox(dialog, classSheetsInTheWayMessage(inTheWay));
         return false;
     }
+    // Generation rewrites the workbook and saves it: the saved file is kept first.
+    Prepare_Destructive_Command(wb, QStringLiteral("没有生成班级"));
     Write_Settings(app, wb, settings);
     Generate_Class_Sheets(app, wb, dialog);
     return true;

@@ -10,7 +10,8 @@ class QWidget;
 namespace quorvane {
 
 // "设置且生成班级": the class count must be a whole number and "1班" the only
-// class sheet; then Write_Settings and Generate_Class_Sheets, which ends the
+// class sheet; then a backup of the saved workbook (Backup.h; none made,
+// nothing written), Write_Settings and Generate_Class_Sheets, which ends the
 // program. Returns false when refused.
 bool Set_And_Generate(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog);
 

@@ -17,6 +17,17 @@ Application::Options programCalcOptions()
     return options;
 }
 
+QString readOnlyStartMessage(const QString &reason)
+{
+    return platform::paragraphs({
+        reason,
+        QStringLiteral("工作簿已以只读方式打开：可以查看，但本次所做的修改不能保存，"
+                       "设置且生成班级、删除班级设置等命令会被拒绝。"),
+        QStringLiteral("如果没有别的程序在使用它（例如 LibreOffice Calc 上次意外退出），"
+                       "请删除那个锁定文件或取消文件的只读属性，然后重新启动本软件。"),
+    });
+}
+
 void Start_Session(const QString &workbookPath, const Application::Options &options, QWidget *parent)
 {
     auto app = Application::create(options);
@@ -28,10 +39,13 @@ void Start_Session(const QString &workbookPath, const Application::Options &opti
                                                    QFileInfo(workbookPath).absoluteFilePath()}),
                              platform::ProgramTitle);
         }
+        const QString blocker = saveBlocker(workbookPath);
         Workbook opened = app->open(workbookPath);
         app->setVisible(true);
         xlApp = std::move(app);
         wb.emplace(std::move(opened));
+        if (!blocker.isEmpty())
+            platform::msgBox(parent, readOnlyStartMessage(blocker), platform::ProgramTitle);
     } catch (...) {
         app->quit();
         throw;

@@ -13,6 +13,10 @@ namespace quorvane {
 // `xlApp` / `wb` stay unset. `parent` owns the "workbook created" message.
 void Start_Session(const QString &workbookPath, const Application::Options &options, QWidget *parent);
 
+// Shown after start when the workbook could only be opened read-only
+// (`reason` from saveBlocker).
+QString readOnlyStartMessage(const QString &reason);
+
 // The options the program starts Calc with: visible, our own profile.
 Application::Options programCalcOptions();
 

@@ -87,6 +87,8 @@ css::table::CellAddress topLeft(const Range::Impl &r)
 // say it.
 void requireEditable(const Range::Impl &r, const QString &what)
 {
+    if (r.sheet->workbook->openedReadOnly)
+        throw SpreadsheetError(what + QStringLiteral("：工作簿以只读方式打开，不能修改。"));
     uno::Reference<css::util::XProtectable> protectable(r.sheet->sheet, uno::UNO_QUERY_THROW);
     if (!protectable->isProtected())
         return;

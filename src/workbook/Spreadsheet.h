@@ -79,6 +79,7 @@ public:
     bool hasSheet(const QString &name) const;
 
     void save();                                  // ActiveWorkbook.Save, in place, same format
+    bool readOnly() const;                        // opened read-only: save() refuses
     void saveAs(const QString &path);             // Excel 97–2003 (.xls)
     void close();
     QString path() const;
@@ -187,5 +188,10 @@ CellArea parseA1(const QString &address);  // throws SpreadsheetError on a bad a
 QString columnLetters(int column);         // 1-based: 1 → "A", 39 → "AM"
 QString a1Address(const CellArea &area);
 QVariant typedValue(const QString &text);  // "100" → 100.0, "=1+1" → "=1+1" as text
+
+// Why the workbook file at `path` must not be written in place: a file
+// without write permission, or a LibreOffice lock file of another program
+// beside it. Empty when it may. Application::open opens such a file read-only.
+QString saveBlocker(const QString &path);
 
 }  // namespace quorvane

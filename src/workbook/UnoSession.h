@@ -71,6 +71,7 @@ struct Workbook::Impl {
     uno::Reference<css::sheet::XSpreadsheetDocument> document;
     uno::Reference<css::frame::XModel> model;
     QString path;
+    bool openedReadOnly = false;  // writes are refused up front with a plain message
 };
 
 struct Worksheet::Impl {

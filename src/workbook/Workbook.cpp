@@ -16,6 +16,8 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -81,6 +83,25 @@ Workbook load(const std::shared_ptr<UnoSession> &session, const rtl::OUString &u
 
 }  // namespace
 
+QString saveBlocker(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    // Calc's own lock file: another Calc (or one that ended without closing
+    // the file) has it open, and a save here would overwrite its work.
+    const QString lockFile = info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + u'#');
+    if (QFileInfo::exists(lockFile))
+        return QStringLiteral("工作簿“%1”正被另一个程序打开（它旁边有锁定文件“%2”）。")
+            .arg(info.absoluteFilePath(), QFileInfo(lockFile).fileName());
+    // The mode bits, not only access(): the administrator account may write
+    // anything, but a file marked read-only is meant to stay as it is.
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!(info.permissions() & anyWrite) || !info.isWritable())
+        return QStringLiteral("工作簿“%1”是只读文件。").arg(info.absoluteFilePath());
+    return {};
+}
+
 Workbook Application::open(const QString &path)
 {
     const QString what = QStringLiteral("无法打开工作簿“%1”").arg(path);
@@ -89,13 +110,19 @@ Workbook Application::open(const QString &path)
         throw SpreadsheetError(what + QStringLiteral("：文件不存在。"));
     if (!info.isReadable())
         throw SpreadsheetError(what + QStringLiteral("：没有读取权限。"));
+    if (info.size() == 0)
+        throw SpreadsheetError(what + QStringLiteral("：文件是空的，不是电子表格。"));
+    const bool readOnly = !saveBlocker(path).isEmpty();
     const uno::Sequence<PropertyValue> args = properties({
         property("Hidden", uno::Any(true)),
+        property("ReadOnly", uno::Any(readOnly)),
         property("FilterName", uno::Any(ExcelFilter)),
         property("MacroExecutionMode", uno::Any(sal_Int16(0))),  // never run macros
         property("UpdateDocMode", uno::Any(sal_Int16(0))),       // never update external links
     });
-    return load(session_, fileUrl(path), args, info.absoluteFilePath(), what);
+    Workbook opened = load(session_, fileUrl(path), args, info.absoluteFilePath(), what);
+    opened.impl()->openedReadOnly = readOnly;
+    return opened;
 }
 
 Workbook Application::newWorkbook()
@@ -210,8 +237,16 @@ void Workbook::save()
         if (!storable->hasLocation())
             throw SpreadsheetError(what + QStringLiteral("：工作簿还没有文件位置。"));
         if (storable->isReadonly())
-            throw SpreadsheetError(what + QStringLiteral("：文件以只读方式打开。"));
+            throw SpreadsheetError(what + QStringLiteral("：文件以只读方式打开，修改不能保存。"));
         storable->store();
+    });
+}
+
+bool Workbook::readOnly() const
+{
+    return unoCall(QStringLiteral("无法读取工作簿“%1”").arg(shortName(d->path)), [&] {
+        uno::Reference<css::frame::XStorable> storable(d->model, uno::UNO_QUERY_THROW);
+        return bool(storable->isReadonly());
     });
 }
 

@@ -1,0 +1,163 @@
+// Workbook files a teacher's computer can hold: read-only, locked by another
+// program, corrupt, or a data folder the program cannot write.
+
+#include "DeleteClassSettings.h"
+#include "FaultSupport.h"
+#include "Layout.h"
+#include "SettingsCommands.h"
+#include "StartSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace quorvane {
+namespace {
+
+using namespace layout;
+
+Application::Options headless()
+{
+    Application::Options options;
+    options.headless = true;
+    options.endWithProgram = true;
+    return options;
+}
+
+class WorkbookFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("kv63/Quorvanekv6.3.xls"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("kv63")));
+        ASSERT_TRUE(QFile::copy(test::SofficeEnvironment::templatePath(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void TearDown() override { session::release(); }
+    QString lockFile() const { return dir.filePath(QStringLiteral("kv63/.~lock.Quorvanekv6.3.xls#")); }
+
+    // Starts, then tries every command that saves; the file must stay as it was.
+    void expectOpenedReadOnlyAndNothingSaved(const QString &reason)
+    {
+        const QByteArray before = test::fileHash(path);
+        ASSERT_NO_THROW(Start_Session(path, headless(), nullptr));
+        ASSERT_TRUE(wb);
+        ASSERT_EQ(script.messages().size(), 1);
+        const QString warning = script.messages()[0].text;
+        EXPECT_EQ(script.messages()[0].title, platform::ProgramTitle);
+        EXPECT_TRUE(warning.contains(reason) && warning.contains(QStringLiteral("只读"))) << warning.toStdString();
+        EXPECT_TRUE(wb->readOnly());
+        EXPECT_EQ(wb->sheets(4).name(), FirstClassSheet) << "the workbook can still be looked at";
+        script.clear();
+
+        ClassSettings s = ClassSettings::defaults();
+        s.classCount = QStringLiteral("2");
+        EXPECT_FALSE(session::runHandler(nullptr, [&] { Set_Only(*xlApp, *wb, s, nullptr); }));
+        EXPECT_FALSE(session::runHandler(nullptr, [&] { Set_And_Generate(*xlApp, *wb, s, nullptr); }));
+        EXPECT_FALSE(session::runHandler(nullptr, [&] { Delete_Class_Settings(*xlApp, *wb); }));
+        ASSERT_EQ(script.messages().size(), 3);
+        for (const auto &m : script.messages())
+            EXPECT_TRUE(m.text.contains(QStringLiteral("只读"))) << m.text.toStdString();
+        EXPECT_EQ(ended.calls, 0);
+        EXPECT_FALSE(wb->hasSheet(QStringLiteral("2班"))) << "generation went ahead on a read-only workbook";
+        EXPECT_TRUE(test::workbookBackupsIn(QFileInfo(path).absolutePath()).isEmpty());
+        session::release();
+        EXPECT_EQ(test::fileHash(path), before);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    platform::MessageScript script;
+    test::EndRecorder ended;
+};
+
+// Root may write any file, so the program goes by the file's mode bits.
+TEST_F(WorkbookFile, AReadOnlyFileOpensForLookingButIsNeverWritten)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    expectOpenedReadOnlyAndNothingSaved(QStringLiteral("只读文件"));
+}
+
+TEST_F(WorkbookFile, ALockFileOfAnotherProgramKeepsTheFileAsItIs)
+{
+    QFile lock(lockFile());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("王老师,other-pc,wang,01.09.2024 08:00,file:///home/wang/.config/libreoffice/4;");
+    lock.close();
+    expectOpenedReadOnlyAndNothingSaved(QStringLiteral("另一个程序"));
+    EXPECT_TRUE(QFile::exists(lockFile())) << "another program's lock file was removed";
+}
+
+TEST_F(WorkbookFile, AnotherCalcHoldingTheFileOpenKeepsItAsItIs)
+{
+    Workbook other = test::SofficeEnvironment::app().open(path);
+    for (int i = 0; i < 100 && !QFile::exists(lockFile()); ++i)
+        QThread::msleep(20);
+    if (!QFile::exists(lockFile())) {
+        other.close();
+        GTEST_SKIP() << "this Calc writes no lock file for a hidden document, so nothing shows it is open";
+    }
+    expectOpenedReadOnlyAndNothingSaved(QStringLiteral("另一个程序"));
+    other.close();
+}
+
+TEST_F(WorkbookFile, CorruptFilesAreRefusedAndLeftAsTheyWere)
+{
+    QFile templ(path);
+    ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
+    const QByteArray good = templ.readAll();
+    templ.close();
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919 + 13) % 251);
+    const QList<std::pair<const char *, QByteArray>> files = {
+        {"empty", QByteArray()},
+        {"garbage", garbage},
+        {"truncated", good.left(good.size() / 3)},
+        {"header only", good.left(512)},
+    };
+    for (const auto &[label, bytes] : files) {
+        SCOPED_TRACE(label);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        script.clear();
+        try {
+            Start_Session(path, headless(), nullptr);
+            // Calc may make sense of a damaged file; then it must at least be ours.
+            EXPECT_TRUE(wb && wb->hasSheet(MainSheet)) << "a damaged file opened as something else";
+            session::release();
+        } catch (const SpreadsheetError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("无法打开工作簿"))) << e.message().toStdString();
+            EXPECT_FALSE(xlApp);
+        }
+        EXPECT_FALSE(wb);
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes) << "a damaged file was written to";
+    }
+}
+
+// The first start must create the folder and the workbook; a file standing
+// where the folder should be stops even root.
+TEST_F(WorkbookFile, AFolderThatCannotBeMadeIsReportedAndNothingIsLeft)
+{
+    QFile inTheWay(dir.filePath(QStringLiteral("system32")));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    const QString firstStart = dir.filePath(QStringLiteral("system32/kv63/Quorvanekv6.3.xls"));
+    try {
+        Start_Session(firstStart, headless(), nullptr);
+        ADD_FAILURE() << "started without a workbook";
+    } catch (const SpreadsheetError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("无法创建工作簿"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("文件夹"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(xlApp);
+    EXPECT_TRUE(script.messages().isEmpty());
+    EXPECT_EQ(QFileInfo(inTheWay.fileName()).size(), 0);
+}
+
+}  // namespace
+}  // namespace quorvane
