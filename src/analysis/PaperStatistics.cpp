@@ -16,19 +16,6 @@ const QString SubjectTableRange = QStringLiteral("A29:D41");
 
 }  // namespace
 
-QString cellText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double) {
-        const double v = value.toDouble();
-        if (v == std::floor(v) && std::abs(v) < 1e15)
-            return QString::number(qint64(v));
-        return QString::number(v, 'g', 15);
-    }
-    return value.toString();
-}
-
 std::optional<SubjectMatch> Find_Subject(Workbook &wb, const QString &subject)
 {
     const CellTable table = wb.sheets(MainSheet).range(SubjectTableRange).values();

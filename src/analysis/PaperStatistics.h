@@ -30,7 +30,4 @@ std::optional<QString> Check_Paper_Inputs(Workbook &wb, const QString &classText
 // Check_Paper_Inputs.
 void Write_Paper_Statistics(Workbook &wb, const QString &classText, const QString &subject);
 
-// A cell's value as the text it compares and shows as ("5" for 5.0).
-QString cellText(const QVariant &value);
-
 }  // namespace quorvane

@@ -17,27 +17,14 @@ struct StudentRow {
     QString comment;  // AM
 };
 
-QString shownText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double) {
-        const double v = value.toDouble();
-        if (v == std::floor(v) && std::abs(v) < 1e15)
-            return QString::number(qint64(v));
-        return QString::number(v, 'g', 15);
-    }
-    return value.toString();
-}
-
 QString rowText(int n) { return QString::number(layout::commentRow(n)); }
 
 StudentRow readRow(Workbook &wb, int n)
 {
     const QString r = rowText(n);
     const CellRow cells = wb.sheets(layout::CommentSheet).range(QStringLiteral("A%1:AM%1").arg(r)).values().value(0);
-    return {shownText(cells.value(0)), shownText(cells.value(1)), shownText(cells.value(3)),
-            shownText(cells.value(38))};
+    return {cellText(cells.value(0)), cellText(cells.value(1)), cellText(cells.value(3)),
+            cellText(cells.value(38))};
 }
 
 void message(QWidget *parent, const QString &text) { platform::msgBox(parent, text, platform::PlainTitle); }

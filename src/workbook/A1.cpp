@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace quorvane {
 
 namespace {
@@ -91,6 +93,19 @@ QVariant typedValue(const QString &text)
             return v;
     }
     return text;
+}
+
+QString cellText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double) {
+        const double v = value.toDouble();
+        if (v == std::floor(v) && std::abs(v) < 1e15)
+            return QString::number(qint64(v));
+        return QString::number(v, 'g', 15);
+    }
+    return value.toString();
 }
 
 }  // namespace quorvane

@@ -188,6 +188,7 @@ CellArea parseA1(const QString &address);  // throws SpreadsheetError on a bad a
 QString columnLetters(int column);         // 1-based: 1 → "A", 39 → "AM"
 QString a1Address(const CellArea &area);
 QVariant typedValue(const QString &text);  // "100" → 100.0, "=1+1" → "=1+1" as text
+QString cellText(const QVariant &value);   // a value as the text it reads as: 5.0 → "5", empty → ""
 
 // Why the workbook file at `path` must not be written in place: a file
 // without write permission, or a LibreOffice lock file of another program
