@@ -148,9 +148,26 @@ QVariant Range::value() const
     });
 }
 
+namespace {
+
+// An .xls cell keeps at most this many characters; a longer text would be cut
+// short without a word when the workbook is saved, so it is refused instead.
+constexpr qsizetype MaxCellText = 32767;
+
+void requireFits(const QVariant &value, const QString &what)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().size() > MaxCellText)
+        throw SpreadsheetError(what + QStringLiteral("：文字有 %1 个字符，超过了单元格最多能保存的 %2 个字符，没有写入。")
+                                          .arg(value.toString().size())
+                                          .arg(MaxCellText));
+}
+
+}  // namespace
+
 void Range::setValue(const QVariant &value)
 {
     const QString what = QStringLiteral("无法写入单元格 %1").arg(where(*d));
+    requireFits(value, what);
     unoCall(what, [&] {
         requireEditable(*d, what);
         auto cell = firstCell(*d);
@@ -199,6 +216,9 @@ void Range::setValues(const CellTable &values)
             return r.size() != columnCount();
         }))
         throw SpreadsheetError(what + QStringLiteral("：数据的行列数与区域不符。"));
+    for (const CellRow &row : values)
+        for (const QVariant &value : row)
+            requireFits(value, what);
     unoCall(what, [&] {
         requireEditable(*d, what);
         uno::Sequence<uno::Sequence<uno::Any>> data(values.size());

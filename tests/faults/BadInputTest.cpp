@@ -28,13 +28,17 @@ using test::badInputs;
 using test::fileHash;
 using test::readsBackAs;
 
+// What a one-line box hands on: it holds at most as many characters as a cell.
+QString inLineEdit(const QString &typed) { return typed.left(32767); }
+
 // A formula in a cell would run when the teacher opens the workbook.
 void expectPlainCell(const Range &cell, const QString &typed, const char *where)
 {
     EXPECT_FALSE(cell.formula().startsWith(u'=') && !typed.startsWith(u'='))
         << where << " holds a formula: " << cell.formula().toStdString();
     EXPECT_TRUE(readsBackAs(cell.value(), typed))
-        << where << " reads back as " << cell.value().toString().left(80).toStdString();
+        << where << " reads back as " << cell.value().toString().size() << " characters: "
+        << cell.value().toString().left(20).toStdString();
 }
 
 // The cells of the workbook file at `path`, read from a copy in the shared soffice.
@@ -94,10 +98,11 @@ TEST(BadInput, SettingsDialogRefusesAnyClassCountButAWholeNumberAndStoresTextsAs
             {MainSheet, SchoolCell}, {MainSheet, GradeCell}, {MainSheet, ExamCell},
             {MainSheet, QStringLiteral("A29")}, {MainSheet, QStringLiteral("D40")}, {FirstClassSheet, QStringLiteral("G2")}};
         for (const auto &[sheet, cell] : cells)
-            expectPlainCell(wb->sheets(sheet).range(cell), input.text, qPrintable(sheet + u'!' + cell));
+            expectPlainCell(wb->sheets(sheet).range(cell), inLineEdit(input.text), qPrintable(sheet + u'!' + cell));
         onDisk(own.path, [&](Workbook &saved) {
             for (const auto &[sheet, cell] : cells)
-                expectPlainCell(saved.sheets(sheet).range(cell), input.text, qPrintable(QStringLiteral("saved ") + sheet + u'!' + cell));
+                expectPlainCell(saved.sheets(sheet).range(cell), inLineEdit(input.text),
+                                qPrintable(QStringLiteral("saved ") + sheet + u'!' + cell));
         });
     }
 }
@@ -183,22 +188,30 @@ TEST_F(BadInputOnTemplate, CommentEditorRefusesBadNumbersAndStoresCommentsAndGra
     EXPECT_EQ(comments.range(QStringLiteral("AM2:AM200")).values(), columnBefore);
     EXPECT_EQ(fileHash(path()), before);
 
-    // The comment and the grade: empty is refused, anything else kept as typed.
+    // The comment and the grade: empty is refused, so is a comment longer
+    // than a cell keeps (it would be cut short on saving); anything else is
+    // kept as typed.
     for (const BadInput &input : badInputs()) {
         SCOPED_TRACE(input.label);
         script.clear();
+        const QByteArray saved = fileHash(path());
+        const QVariant commentBefore = comments.range(QStringLiteral("AM3")).value();
         editor->TextBox12->setText(QStringLiteral("2"));
         editor->TextBox13->setPlainText(input.text);
         editor->ComboBox1->setEditText(input.text);
         editor->CommandButton4->click();
-        if (input.text.isEmpty()) {
+        if (input.text.isEmpty() || input.text.size() > 32767) {
             ASSERT_EQ(script.messages().size(), 1);
-            EXPECT_EQ(script.messages()[0].text, NoCommentToSaveMessage);
+            EXPECT_TRUE(script.messages()[0].text == NoCommentToSaveMessage ||
+                        script.messages()[0].text.contains(QStringLiteral("32767")))
+                << script.messages()[0].text.toStdString();
+            EXPECT_EQ(comments.range(QStringLiteral("AM3")).value(), commentBefore);
+            EXPECT_EQ(fileHash(path()), saved);
             continue;
         }
         EXPECT_TRUE(script.messages().isEmpty()) << script.messages().value(0).text.toStdString();
         expectPlainCell(comments.range(QStringLiteral("AM3")), input.text, "AM3");
-        expectPlainCell(comments.range(QStringLiteral("D3")), input.text, "D3");
+        expectPlainCell(comments.range(QStringLiteral("D3")), inLineEdit(input.text), "D3");
         onDisk(path(), [&](Workbook &saved) {
             expectPlainCell(saved.sheets(CommentSheet).range(QStringLiteral("AM3")), input.text, "saved AM3");
         });
@@ -230,7 +243,7 @@ TEST_F(BadInputOnTemplate, ReportCardPageRefusesBadClassesAndStoresTheTeacherAsT
         editor->CommandButton8->click();
         ASSERT_EQ(script.messages().size(), 1);
         EXPECT_EQ(script.messages()[0].text, ReportSetupSuccessMessage);
-        expectPlainCell(workbook().sheets(CommentSheet).range(CommentTeacherCell), input.text, "E2");
+        expectPlainCell(workbook().sheets(CommentSheet).range(CommentTeacherCell), inLineEdit(input.text), "E2");
     }
 }
 
