@@ -1,15 +1,18 @@
 // Class setup against a real headless soffice: generating 15 class sheets
-// (with the relink and the save), and relinking 15 class blocks of "数据".
+// (with the relink and the save), relinking 15 class blocks of "数据" and
+// deleting a set-up of 15 classes (with its backup and save).
 // Besides the time, each reports how many calls it makes into the
 // spreadsheet: the work goes in bulk, never one call per cell (a relink of
 // 15 classes covers 15 × 72 × 18 = 19 440 cells).
 
 #include "ClassCount.h"
+#include "DeleteClassSettings.h"
 #include "GenerateClassSheets.h"
 #include "Layout.h"
 #include "MessageBox.h"
 #include "RelinkDataSheet.h"
 #include "Session.h"
+#include "Settings.h"
 #include "TemplateBuilder.h"
 #include "WriteSettings.h"
 
@@ -72,21 +75,37 @@ void BM_GenerateFifteenClasses(benchmark::State &state)
 }
 BENCHMARK(BM_GenerateFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_RelinkFifteenClasses(benchmark::State &state)
+// A workbook with 15 generated classes, made once; benchmarks that change
+// it work on copies.
+const QString &generatedFifteen()
 {
-    // One generated workbook, relinked again and again in the shared soffice.
-    const QString path = freshCopy(QStringLiteral("relink.xls"));
-    {
+    static const QString path = [] {
+        const QString generated = freshCopy(QStringLiteral("generated.xls"));
         platform::MessageScript messages;
         session::endProgram = [] {};
         auto calc = startCalc();
-        Workbook wb = calc->open(path);
+        Workbook wb = calc->open(generated);
         ClassSettings settings = ClassSettings::defaults();
         settings.classCount = QString::number(layout::MaxClasses);
         Write_Settings(*calc, wb, settings);
         Generate_Class_Sheets(*calc, wb, nullptr);
-    }
-    Workbook wb = sharedCalc->open(path);
+        return generated;
+    }();
+    return path;
+}
+
+QString copyOfGenerated(const QString &name)
+{
+    const QString path = workDir->filePath(name);
+    QFile::remove(path);
+    QFile::copy(generatedFifteen(), path);
+    return path;
+}
+
+void BM_RelinkFifteenClasses(benchmark::State &state)
+{
+    // One generated workbook, relinked again and again in the shared soffice.
+    Workbook wb = sharedCalc->open(copyOfGenerated(QStringLiteral("relink.xls")));
     std::uint64_t calls = 0;
     for (auto _ : state) {
         const std::uint64_t before = spreadsheetCallCount();
@@ -99,18 +118,46 @@ void BM_RelinkFifteenClasses(benchmark::State &state)
 }
 BENCHMARK(BM_RelinkFifteenClasses)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// "删除班级设置" on 15 classes: backup, 14 sheets removed, the linked marks
+// cleared, the comment sheets sent back to class 1, saved. Opening each
+// fresh copy is not timed.
+void BM_DeleteFifteenClasses(benchmark::State &state)
+{
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workbook wb = sharedCalc->open(copyOfGenerated(QStringLiteral("delete.xls")));
+        const std::uint64_t before = spreadsheetCallCount();
+        state.ResumeTiming();
+
+        const DeletionReport report = Delete_Class_Settings(*sharedCalc, wb);
+
+        state.PauseTiming();
+        calls = spreadsheetCallCount() - before;
+        wb.close();
+        if (report.deleted.size() != layout::MaxClasses - 1)
+            state.SkipWithError("not every class sheet was deleted");
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = double(calls);
+}
+BENCHMARK(BM_DeleteFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    // The default passwords, whatever the user running this has configured.
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
     workDir = &dir;
     templatePath = dir.filePath(QStringLiteral("template.xls"));
     sharedCalc = startCalc();
-    buildTemplate(*sharedCalc, templatePath, QStringLiteral("507wqhtvz2864193"));
+    buildTemplate(*sharedCalc, templatePath, platform::DefaultWorksheetPassword);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     sharedCalc->quit();

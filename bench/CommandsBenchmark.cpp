@@ -1,0 +1,174 @@
+// The commands a teacher waits for, against a real headless soffice with a
+// throw-away profile: starting the session up to the open workbook, one
+// paper analysis, the comment editor's student lookup and its save. Each
+// reports how many calls it makes into the spreadsheet. The CPU column is
+// this process's own work; the rest of the wall time is spent waiting for
+// Calc.
+
+#include "CommentCommands.h"
+#include "Layout.h"
+#include "MessageBox.h"
+#include "PaperStatistics.h"
+#include "Session.h"
+#include "Settings.h"
+#include "StartSession.h"
+#include "TemplateBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace quorvane;
+
+namespace {
+
+QTemporaryDir *workDir;
+QString templatePath;
+std::unique_ptr<Application> sharedCalc;
+
+Application::Options headless()
+{
+    Application::Options options;
+    options.headless = true;
+    options.endWithProgram = true;
+    return options;
+}
+
+QString freshCopy(const QString &name)
+{
+    const QString path = workDir->filePath(name);
+    QFile::remove(path);
+    QFile::copy(templatePath, path);
+    return path;
+}
+
+// A class of 60 students with marks in every subject, so the summary rows
+// the analysis copies have something to count.
+void fillFirstClass(Workbook &book)
+{
+    CellTable rows;
+    for (int s = 0; s < 60; ++s) {
+        CellRow row{s + 1, 1, QStringLiteral("学生%1").arg(s + 1)};
+        rows << row;
+    }
+    book.sheets(layout::FirstClassSheet).range(QStringLiteral("B3:D62")).setValues(rows);
+    CellTable marks;
+    for (int s = 0; s < 60; ++s) {
+        CellRow row;
+        for (int c = 0; c < layout::SubjectCount; ++c)
+            row << double((s * 37 + c * 11) % 101);
+        marks << row;
+    }
+    book.sheets(layout::FirstClassSheet).range(QStringLiteral("G3:R62")).setValues(marks);
+}
+
+// Welcome window's start: our soffice, the workbook opened, Calc shown
+// (showing is a no-op when headless). Each run ends its soffice by pid.
+void BM_StartToVisibleWorkbook(benchmark::State &state)
+{
+    platform::MessageScript messages;
+    const QString path = freshCopy(QStringLiteral("start.xls"));
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = spreadsheetCallCount();
+        Start_Session(path, headless(), nullptr);
+        state.PauseTiming();
+        calls = spreadsheetCallCount() - before;
+        wb.reset();
+        xlApp->quit();
+        xlApp.reset();
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = double(calls);
+}
+BENCHMARK(BM_StartToVisibleWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_PaperAnalysis(benchmark::State &state)
+{
+    platform::MessageScript messages;
+    Workbook book = sharedCalc->open(freshCopy(QStringLiteral("analysis.xls")));
+    fillFirstClass(book);
+    const QString subject = QString::fromUtf16(layout::SubjectDefaults[2].name);
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = spreadsheetCallCount();
+        if (const auto refusal = Check_Paper_Inputs(book, QStringLiteral("1"), subject)) {
+            state.SkipWithError(refusal->toStdString().c_str());
+            break;
+        }
+        Write_Paper_Statistics(book, QStringLiteral("1"), subject);
+        calls = spreadsheetCallCount() - before;
+    }
+    book.close();
+    state.counters["calls"] = double(calls);
+}
+BENCHMARK(BM_PaperAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Typing a number into the editor's box shows that student's name and 学号.
+void BM_CommentLookUp(benchmark::State &state)
+{
+    Workbook book = sharedCalc->open(freshCopy(QStringLiteral("lookup.xls")));
+    fillFirstClass(book);
+    CommentEditorState editor;
+    std::uint64_t calls = 0;
+    int n = 0;
+    for (auto _ : state) {
+        editor.number = QString::number(n++ % 60 + 1);
+        const std::uint64_t before = spreadsheetCallCount();
+        Look_Up_Student(book, editor);
+        calls = spreadsheetCallCount() - before;
+    }
+    book.close();
+    state.counters["calls"] = double(calls);
+}
+BENCHMARK(BM_CommentLookUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "好!保存到EXCEL表中": writes the comment and the grade, then saves the
+// workbook (the save is most of it).
+void BM_CommentSave(benchmark::State &state)
+{
+    platform::MessageScript messages;
+    Workbook book = sharedCalc->open(freshCopy(QStringLiteral("comment.xls")));
+    fillFirstClass(book);
+    CommentEditorState editor;
+    editor.comment = QStringLiteral("该生学习认真，尊敬师长，团结同学，望继续努力。");
+    editor.grade = QStringLiteral("优");
+    std::uint64_t calls = 0;
+    int n = 0;
+    for (auto _ : state) {
+        editor.number = QString::number(n++ % 60 + 1);
+        const std::uint64_t before = spreadsheetCallCount();
+        if (!Save_Comment(book, editor, nullptr)) {
+            state.SkipWithError("the comment was not saved");
+            break;
+        }
+        calls = spreadsheetCallCount() - before;
+    }
+    book.close();
+    state.counters["calls"] = double(calls);
+}
+BENCHMARK(BM_CommentSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    // The default passwords, whatever the user running this has configured.
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    workDir = &dir;
+    templatePath = dir.filePath(QStringLiteral("template.xls"));
+    sharedCalc = Application::create(headless());
+    buildTemplate(*sharedCalc, templatePath, platform::DefaultWorksheetPassword);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sharedCalc->quit();
+    sharedCalc.reset();
+    return 0;
+}
