@@ -3,7 +3,8 @@
 // deleting a set-up of 15 classes (with its backup and save).
 // Besides the time, each reports how many calls it makes into the
 // spreadsheet: the work goes in bulk, never one call per cell (a relink of
-// 15 classes covers 15 × 72 × 18 = 19 440 cells).
+// 15 classes covers 15 × 72 × 18 = 19 440 cells). The CPU column is this
+// process's own work; the rest of the wall time is Calc's.
 
 #include "ClassCount.h"
 #include "DeleteClassSettings.h"
@@ -73,7 +74,7 @@ void BM_GenerateFifteenClasses(benchmark::State &state)
     }
     state.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_GenerateFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GenerateFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 // A workbook with 15 generated classes, made once; benchmarks that change
 // it work on copies.
@@ -116,7 +117,7 @@ void BM_RelinkFifteenClasses(benchmark::State &state)
     state.counters["calls"] = double(calls);
     state.counters["cells"] = double(layout::MaxClasses * layout::MaxStudents * 18);
 }
-BENCHMARK(BM_RelinkFifteenClasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RelinkFifteenClasses)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // "删除班级设置" on 15 classes: backup, 14 sheets removed, the linked marks
 // cleared, the comment sheets sent back to class 1, saved. Opening each
@@ -141,7 +142,7 @@ void BM_DeleteFifteenClasses(benchmark::State &state)
     }
     state.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_DeleteFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DeleteFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 // throw-away profile: starting the session up to the open workbook, one
 // paper analysis, the comment editor's student lookup and its save. Each
 // reports how many calls it makes into the spreadsheet. The CPU column is
-// this process's own work; the rest of the wall time is spent waiting for
-// Calc.
+// this process's own work (all its threads, the UNO bridge included); the
+// rest of the wall time is spent waiting for Calc.
 
 #include "CommentCommands.h"
 #include "Layout.h"
@@ -83,7 +83,7 @@ void BM_StartToVisibleWorkbook(benchmark::State &state)
     }
     state.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_StartToVisibleWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StartToVisibleWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PaperAnalysis(benchmark::State &state)
 {
@@ -104,7 +104,7 @@ void BM_PaperAnalysis(benchmark::State &state)
     book.close();
     state.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_PaperAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaperAnalysis)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Typing a number into the editor's box shows that student's name and 学号.
 void BM_CommentLookUp(benchmark::State &state)
@@ -123,7 +123,7 @@ void BM_CommentLookUp(benchmark::State &state)
     book.close();
     state.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_CommentLookUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommentLookUp)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // "好!保存到EXCEL表中": writes the comment and the grade, then saves the
 // workbook (the save is most of it).
@@ -149,7 +149,7 @@ void BM_CommentSave(benchmark::State &state)
     book.close();
     state.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_CommentSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommentSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 
