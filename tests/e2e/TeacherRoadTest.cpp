@@ -44,7 +44,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cstdlib>
 #include <signal.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace quorvane;
@@ -262,6 +265,8 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     EXPECT_TRUE(messages().isEmpty()) << "the workbook exists now: nothing to announce";
     toolbar = Form1::instance();
     ASSERT_TRUE(toolbar);
+    if (!screenshotDir().isEmpty())
+        QTest::qWait(2500);  // a visible Calc paints its window first
 
     script.answerInput(QStringLiteral("3"));
     chooseFromMenu(toolbar->Button1, menus->df, menus->hh1, QStringLiteral("05-menu-sheets"));
@@ -381,7 +386,19 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     // ---- Exit: Calc quits, nothing more is saved. ----
     const QByteArray beforeExit = fileHash(workbookPath());
     const qint64 calc = xlApp->processId();
+    // A visible Calc asks about unsaved changes while it quits, and our
+    // window waits for that answer; the teacher's answer here is "不保存".
+    std::thread answerCalc;
+    if (!screenshotDir().isEmpty())
+        answerCalc = std::thread([dir = screenshotDir()] {
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            const QString shot = QDir(dir).filePath(QStringLiteral("13-calc-asks-on-exit.png"));
+            std::system(qPrintable(QStringLiteral("import -window root '%1'").arg(shot)));
+            std::system("xdotool key alt+n");
+        });
     QTest::mouseClick(toolbar->Button7, Qt::LeftButton);
+    if (answerCalc.joinable())
+        answerCalc.join();
     EXPECT_EQ(programEnds, 2);
     EXPECT_TRUE(session::ended());
     EXPECT_NE(::kill(pid_t(calc), 0), 0) << "Calc still runs after 退出";
