@@ -79,6 +79,7 @@ public:
     bool hasSheet(const QString &name) const;
 
     void save();                                  // ActiveWorkbook.Save, in place, same format
+    bool saved() const;                           // Workbook.Saved: no change since the last save
     bool readOnly() const;                        // opened read-only: save() refuses
     void saveAs(const QString &path);             // Excel 97–2003 (.xls)
     void close();

@@ -14,6 +14,7 @@
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XViewPane.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <QDir>
@@ -238,7 +239,24 @@ void Workbook::save()
             throw SpreadsheetError(what + QStringLiteral("：工作簿还没有文件位置。"));
         if (storable->isReadonly())
             throw SpreadsheetError(what + QStringLiteral("：文件以只读方式打开，修改不能保存。"));
+        // Calc holds back some updates while screen updating is off and
+        // applies them on the unlock, which would mark the workbook changed
+        // again right after saving (and make Calc ask at quit). Let them
+        // happen first, then save, then lock again as before.
+        int locks = 0;
+        for (; d->model->hasControllersLocked(); ++locks)
+            d->model->unlockControllers();
         storable->store();
+        for (int i = 0; i < locks; ++i)
+            d->model->lockControllers();
+    });
+}
+
+bool Workbook::saved() const
+{
+    return unoCall(QStringLiteral("无法读取工作簿“%1”").arg(shortName(d->path)), [&] {
+        uno::Reference<css::util::XModifiable> modifiable(d->model, uno::UNO_QUERY_THROW);
+        return !modifiable->isModified();
     });
 }
 

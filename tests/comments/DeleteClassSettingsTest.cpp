@@ -78,6 +78,8 @@ TEST_F(DeleteClasses, RemovesTheClassesAndSendsTheSheetsBackToClassOne)
     EXPECT_EQ(book.activeSheet().name(), FirstClassSheet);
     EXPECT_TRUE(app().screenUpdating());
     EXPECT_TRUE(app().displayAlerts());
+    // Nothing changed after the save, so quitting Calc asks no question.
+    EXPECT_TRUE(book.saved());
 
     // Saved, with the set-up as it was kept beside it.
     EXPECT_EQ(test::savedValues(path(), MainSheet, ClassCountCell), CellTable{{1.0}});

@@ -386,19 +386,10 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     // ---- Exit: Calc quits, nothing more is saved. ----
     const QByteArray beforeExit = fileHash(workbookPath());
     const qint64 calc = xlApp->processId();
-    // A visible Calc asks about unsaved changes while it quits, and our
-    // window waits for that answer; the teacher's answer here is "不保存".
-    std::thread answerCalc;
-    if (!screenshotDir().isEmpty())
-        answerCalc = std::thread([dir = screenshotDir()] {
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            const QString shot = QDir(dir).filePath(QStringLiteral("13-calc-asks-on-exit.png"));
-            std::system(qPrintable(QStringLiteral("import -window root '%1'").arg(shot)));
-            std::system("xdotool key alt+n");
-        });
+    // The delete saved last and nothing changed since, so a visible Calc has
+    // no question to ask while it quits (it would hold our window until answered).
+    ASSERT_TRUE(wb->saved());
     QTest::mouseClick(toolbar->Button7, Qt::LeftButton);
-    if (answerCalc.joinable())
-        answerCalc.join();
     EXPECT_EQ(programEnds, 2);
     EXPECT_TRUE(session::ended());
     EXPECT_NE(::kill(pid_t(calc), 0), 0) << "Calc still runs after 退出";
