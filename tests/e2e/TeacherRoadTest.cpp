@@ -44,10 +44,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
-#include <signal.h>
 #include <thread>
+#include <signal.h>
 #include <unistd.h>
 
 using namespace quorvane;
@@ -386,10 +387,23 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     // ---- Exit: Calc quits, nothing more is saved. ----
     const QByteArray beforeExit = fileHash(workbookPath());
     const qint64 calc = xlApp->processId();
-    // The delete saved last and nothing changed since, so a visible Calc has
-    // no question to ask while it quits (it would hold our window until answered).
-    ASSERT_TRUE(wb->saved());
+    // The delete saved last and nothing changed since, so Calc has nothing to
+    // ask while it quits. A visible Calc may still tidy its view after a save
+    // and count that as a change; then it asks, our window waits for the
+    // answer, and the teacher's answer here is "不保存".
+    if (screenshotDir().isEmpty())
+        ASSERT_TRUE(wb->saved());
+    std::thread answerCalc;
+    if (!screenshotDir().isEmpty() && !wb->saved())
+        answerCalc = std::thread([dir = screenshotDir()] {
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            const QString shot = QDir(dir).filePath(QStringLiteral("13-calc-asks-on-exit.png"));
+            std::system(qPrintable(QStringLiteral("import -window root '%1'").arg(shot)));
+            std::system("xdotool key alt+n");
+        });
     QTest::mouseClick(toolbar->Button7, Qt::LeftButton);
+    if (answerCalc.joinable())
+        answerCalc.join();
     EXPECT_EQ(programEnds, 2);
     EXPECT_TRUE(session::ended());
     EXPECT_NE(::kill(pid_t(calc), 0), 0) << "Calc still runs after 退出";
