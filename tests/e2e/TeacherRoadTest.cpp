@@ -7,6 +7,7 @@
 // naming a folder, Calc is visible and the run leaves screenshots of each
 // window there (scripts/screenshots.sh does this under Xvfb).
 
+#include "ChildProcesses.h"
 #include "CommentCommands.h"
 #include "Fonts.h"
 #include "Form1.h"
@@ -56,25 +57,7 @@ using namespace quorvane::layout;
 
 namespace {
 
-// Processes whose parent is this test: the soffices it started.
-QList<int> childProcesses()
-{
-    QList<int> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toInt() == ::getpid() && fields[0] != "Z")
-            children << pid;
-    }
-    return children;
-}
+using quorvane::test::childProcesses;
 
 QString screenshotDir()
 {

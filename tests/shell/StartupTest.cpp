@@ -1,6 +1,7 @@
 // Start-up and exit as the teacher meets them: the welcome window, the start
 // button with its real soffice, the first-start workbook, failures, exit.
 
+#include "ChildProcesses.h"
 #include "Form1.h"
 #include "Form4.h"
 #include "Layout.h"
@@ -29,25 +30,7 @@ using namespace quorvane;
 
 namespace {
 
-// Processes whose parent is this test: our soffice while it runs.
-QList<int> childProcesses()
-{
-    QList<int> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toInt() == ::getpid() && fields[0] != "Z")
-            children << pid;
-    }
-    return children;
-}
+using quorvane::test::childProcesses;
 
 class Startup : public ::testing::Test {
 protected:
