@@ -1,5 +1,6 @@
 // Settings, class sheet generation and the data sheet relink, on real workbooks.
 
+#include "EndRecorder.h"
 #include "ClassCount.h"
 #include "Form22.h"
 #include "Form4.h"
@@ -57,16 +58,7 @@ CellRow column(const CellTable &table)
     return out;
 }
 
-// session::endProgram, recorded instead of leaving the event loop.
-class EndRecorder {
-public:
-    EndRecorder() : saved_(session::endProgram) { session::endProgram = [this] { ++calls; }; }
-    ~EndRecorder() { session::endProgram = saved_; }
-    int calls = 0;
-
-private:
-    std::function<void()> saved_;
-};
+using quorvane::test::EndRecorder;
 
 // A workbook as the file on disk holds it, opened from a copy in the shared soffice.
 class OnDisk {

@@ -2,6 +2,7 @@
 // Shared pieces of the fault tests: a session of our own (for work that quits
 // or kills Calc), file fingerprints and the table of bad inputs.
 
+#include "EndRecorder.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "SofficeFixture.h"
@@ -37,16 +38,7 @@ private:
     QTemporaryDir dir_;
 };
 
-// session::endProgram, counted instead of leaving the event loop.
-class EndRecorder {
-public:
-    EndRecorder() : saved_(session::endProgram) { session::endProgram = [this] { ++calls; }; }
-    ~EndRecorder() { session::endProgram = saved_; }
-    int calls = 0;
-
-private:
-    std::function<void()> saved_;
-};
+using quorvane::test::EndRecorder;
 
 // Files in the "backups" folder of `dir`.
 inline QStringList workbookBackupsIn(const QString &dir)
