@@ -31,7 +31,6 @@ namespace quorvane {
 namespace {
 
 const char *const SofficeBinary = LO_PROGRAM_DIR "/soffice.bin";
-constexpr int RestartRequested = 81;  // soffice asks to be started again (fresh profile)
 
 // A fresh profile starts quietly and in Chinese: no tip of the day, no "what's
 // new", no question about keeping the .xls format when the teacher saves in Calc.
@@ -188,9 +187,9 @@ std::unique_ptr<Application> Application::create(const Options &options)
         } catch (const uno::Exception &) {
         }
         if (!session->running()) {
-            int status = 0;
-            ::waitpid(session->pid, &status, WNOHANG);
-            if (restarts++ < 2) {  // a fresh profile may ask for one restart
+            // soffice may end once on a fresh profile and ask to be started
+            // again; more than that is a real failure.
+            if (restarts++ < 2) {
                 session->exited = false;
                 session->pid = spawnSoffice(options, profileDir, session->pipeName);
                 continue;
@@ -210,7 +209,6 @@ std::unique_ptr<Application> Application::create(const Options &options)
         session->kill();
         rethrowUno(failure, e);
     }
-    (void)RestartRequested;
     return std::unique_ptr<Application>(new Application(std::move(session)));
 }
 
