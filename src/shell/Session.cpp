@@ -13,14 +13,8 @@ std::optional<Workbook> wb;
 namespace session {
 
 namespace {
+
 bool programEnded = false;
-}
-
-std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
-
-bool ended() { return programEnded; }
-
-namespace {
 
 QString calcGoneMessage()
 {
@@ -33,6 +27,10 @@ QString calcGoneMessage()
 bool calcGone() { return xlApp && !xlApp->isRunning(); }
 
 }  // namespace
+
+std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
+
+bool ended() { return programEnded; }
 
 bool runHandler(QWidget *parent, const std::function<void()> &work)
 {
