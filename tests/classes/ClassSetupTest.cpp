@@ -1,5 +1,6 @@
 // Settings, class sheet generation and the data sheet relink, on real workbooks.
 
+#include "OwnSession.h"
 #include "EndRecorder.h"
 #include "ClassCount.h"
 #include "Form22.h"
@@ -29,13 +30,6 @@ namespace {
 using namespace layout;
 using test::SofficeEnvironment;
 
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // Column A of "数据" numbered by row, so a class sheet's column A shows which
 // rows of "数据" it refers to.
@@ -59,6 +53,8 @@ CellRow column(const CellTable &table)
 }
 
 using quorvane::test::EndRecorder;
+using quorvane::test::fileHash;
+using quorvane::test::OwnSession;
 
 // A workbook as the file on disk holds it, opened from a copy in the shared soffice.
 class OnDisk {
@@ -80,27 +76,6 @@ private:
     std::optional<Workbook> wb_;
 };
 
-// Its own soffice as the session's `xlApp` with a copy of the template as `wb`:
-// for the work that quits the spreadsheet application.
-class OwnSession {
-public:
-    OwnSession()
-    {
-        path = dir_.filePath(QStringLiteral("Quorvanekv6.3.xls"));
-        if (!QFile::copy(SofficeEnvironment::templatePath(), path))
-            throw SpreadsheetError(QStringLiteral("cannot copy the template"));
-        Application::Options options;
-        options.headless = true;
-        options.endWithProgram = true;
-        xlApp = Application::create(options);
-        wb.emplace(xlApp->open(path));
-    }
-    ~OwnSession() { session::release(); }
-    QString path;
-
-private:
-    QTemporaryDir dir_;
-};
 
 class ClassSetup : public test::WorkbookTest {
 protected:

@@ -1,5 +1,6 @@
 // Pointing the comment and report-card sheets at a class.
 
+#include "FileHash.h"
 #include "ClassSheets.h"
 #include "MessageBox.h"
 #include "ReportCardSetup.h"
@@ -16,12 +17,7 @@ namespace {
 
 using namespace layout;
 
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                          : QByteArray();
-}
+using quorvane::test::fileHash;
 
 class ReportCards : public test::WorkbookTest {
 protected:

@@ -8,6 +8,7 @@
 // window there (scripts/screenshots.sh does this under Xvfb).
 
 #include "ChildProcesses.h"
+#include "FileHash.h"
 #include "CommentCommands.h"
 #include "Fonts.h"
 #include "Form1.h"
@@ -58,6 +59,7 @@ using namespace quorvane::layout;
 namespace {
 
 using quorvane::test::childProcesses;
+using quorvane::test::fileHash;
 
 QString screenshotDir()
 {
@@ -107,14 +109,6 @@ void chooseFromMenu(QPushButton *button, QMenu *menu, QAction *item, const QStri
     QTest::mouseClick(button, Qt::LeftButton);  // returns when the menu has closed
     poll.stop();
     EXPECT_TRUE(chosen) << "menu " << menu->title().toStdString() << " did not pop up";
-}
-
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 class TeacherRoad : public ::testing::Test {

@@ -3,6 +3,7 @@
 // or kills Calc), file fingerprints and the table of bad inputs.
 
 #include "EndRecorder.h"
+#include "OwnSession.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "SofficeFixture.h"
@@ -14,29 +15,6 @@
 
 namespace quorvane::test {
 
-// Its own headless soffice as the session's `xlApp`, with a copy of the
-// template (saved once, so it is a file Calc wrote) as `wb`.
-class OwnSession {
-public:
-    OwnSession()
-    {
-        path = dir_.filePath(QStringLiteral("Quorvanekv6.3.xls"));
-        if (!QFile::copy(SofficeEnvironment::templatePath(), path))
-            throw SpreadsheetError(QStringLiteral("cannot copy the template"));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        Application::Options options;
-        options.headless = true;
-        options.endWithProgram = true;
-        xlApp = Application::create(options);
-        wb.emplace(xlApp->open(path));
-    }
-    ~OwnSession() { session::release(); }
-    QString dir() const { return dir_.path(); }
-    QString path;
-
-private:
-    QTemporaryDir dir_;
-};
 
 using quorvane::test::EndRecorder;
 
@@ -46,13 +24,6 @@ inline QStringList workbookBackupsIn(const QString &dir)
     return QDir(dir + QStringLiteral("/backups")).entryList(QDir::Files);
 }
 
-inline QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // Texts a teacher can type (or paste) into any box.
 struct BadInput {
