@@ -19,6 +19,13 @@ struct Commands {
     Command resetDataSheet;     // 工具 → 重设数据表
     Command showPaperAnalysis;  // 工作表 → 试卷分析
     Command showCommentEditor;  // toolbar → 写评语
+    // Commands beyond the described ones, at the ends of their menus.
+    Command archiveExam;           // 工具 → 存档本次考试
+    Command showPasswordSettings;  // 工具 → 密码设置
+    Command importRoster;          // 工作表 → 导入学生名单…
+    Command importMarks;           // 工作表 → 导入考试成绩…
+    Command showProgressAnalysis;  // 工作表 → 进退步分析
+    Command exportReportCardsPdf;  // 工作表 → 导出成绩单PDF
 };
 
 Commands &commands();

@@ -50,11 +50,19 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     kv2 = menuItem(kv_file, "kv2", QStringLiteral("删除班级设置"));
     k9u = menuItem(kv_file, "k9u", QStringLiteral("-"));
     kv3 = menuItem(kv_file, "kv3", QStringLiteral("重设数据表"));
+    kv_sepNew = menuItem(kv_file, "kv_sepNew", QStringLiteral("-"));
+    kv_archive = menuItem(kv_file, "kv_archive", QStringLiteral("存档本次考试"));
+    kv_password = menuItem(kv_file, "kv_password", QStringLiteral("密码设置"));
 
     df = popupMenu(this, "df", QStringLiteral("工作表"));
     hh1 = menuItem(df, "hh1", QStringLiteral("到各班级表"));
     fg11 = menuItem(df, "fg11", QStringLiteral("-"));
     hh2 = menuItem(df, "hh2", QStringLiteral("试卷分析"));
+    df_sepNew = menuItem(df, "df_sepNew", QStringLiteral("-"));
+    df_importRoster = menuItem(df, "df_importRoster", QStringLiteral("导入学生名单…"));
+    df_importMarks = menuItem(df, "df_importMarks", QStringLiteral("导入考试成绩…"));
+    df_progress = menuItem(df, "df_progress", QStringLiteral("进退步分析"));
+    df_exportPdf = menuItem(df, "df_exportPdf", QStringLiteral("导出成绩单PDF"));
 
     connect(mnu_xx1, &QAction::triggered, this, &Form2::mnu_xx1_Click);
     connect(mnu_xx2, &QAction::triggered, this, &Form2::mnu_xx2_Click);
@@ -65,6 +73,12 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     connect(kv3, &QAction::triggered, this, &Form2::kv3_Click);
     connect(hh1, &QAction::triggered, this, &Form2::hh1_Click);
     connect(hh2, &QAction::triggered, this, &Form2::hh2_Click);
+    connect(kv_archive, &QAction::triggered, this, &Form2::kv_archive_Click);
+    connect(kv_password, &QAction::triggered, this, &Form2::kv_password_Click);
+    connect(df_importRoster, &QAction::triggered, this, &Form2::df_importRoster_Click);
+    connect(df_importMarks, &QAction::triggered, this, &Form2::df_importMarks_Click);
+    connect(df_progress, &QAction::triggered, this, &Form2::df_progress_Click);
+    connect(df_exportPdf, &QAction::triggered, this, &Form2::df_exportPdf_Click);
 }
 
 Form2 *Form2::instance()
@@ -104,5 +118,17 @@ void Form2::hh1_Click()
 }
 
 void Form2::hh2_Click() { runCommand(commands().showPaperAnalysis, nullptr); }
+
+void Form2::kv_archive_Click() { runCommand(commands().archiveExam, nullptr); }
+
+void Form2::kv_password_Click() { runCommand(commands().showPasswordSettings, nullptr); }
+
+void Form2::df_importRoster_Click() { runCommand(commands().importRoster, nullptr); }
+
+void Form2::df_importMarks_Click() { runCommand(commands().importMarks, nullptr); }
+
+void Form2::df_progress_Click() { runCommand(commands().showProgressAnalysis, nullptr); }
+
+void Form2::df_exportPdf_Click() { runCommand(commands().exportReportCardsPdf, nullptr); }
 
 }  // namespace quorvane

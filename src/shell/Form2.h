@@ -30,11 +30,21 @@ public:
     QAction *kv2;     // 删除班级设置
     QAction *k9u;
     QAction *kv3;     // 重设数据表
+    // Added after the described items, behind a separator of their own.
+    QAction *kv_sepNew;
+    QAction *kv_archive;  // 存档本次考试
+    QAction *kv_password; // 密码设置
 
     QMenu *df;        // 工作表
     QAction *hh1;     // 到各班级表
     QAction *fg11;
     QAction *hh2;     // 试卷分析
+    // Added after the described items, behind a separator of their own.
+    QAction *df_sepNew;
+    QAction *df_importRoster; // 导入学生名单…
+    QAction *df_importMarks;  // 导入考试成绩…
+    QAction *df_progress;     // 进退步分析
+    QAction *df_exportPdf;    // 导出成绩单PDF
 
     static QString aboutText();
 
@@ -48,6 +58,12 @@ public slots:
     void kv3_Click();
     void hh1_Click();
     void hh2_Click();
+    void kv_archive_Click();
+    void kv_password_Click();
+    void df_importRoster_Click();
+    void df_importMarks_Click();
+    void df_progress_Click();
+    void df_exportPdf_Click();
 };
 
 }  // namespace quorvane

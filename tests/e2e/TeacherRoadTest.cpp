@@ -7,6 +7,7 @@
 // naming a folder, Calc is visible and the run leaves screenshots of each
 // window there (scripts/screenshots.sh does this under Xvfb).
 
+#include "TempHome.h"
 #include "ChildProcesses.h"
 #include "FileHash.h"
 #include "CommentCommands.h"
@@ -397,6 +398,7 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
 
 int main(int argc, char **argv)
 {
+    quorvane::test::TempHome home;  // never the real user's settings or data
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     platform::installFontSubstitutions();

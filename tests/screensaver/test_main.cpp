@@ -1,14 +1,14 @@
-// gtest main for the screen saver: a widget application on a throw-away
-// config folder, so the unlock password setting starts at its default.
+// gtest main for the screen saver: a widget application on throw-away user
+// folders, so the unlock password setting starts at its default.
 #include <gtest/gtest.h>
 
+#include "TempHome.h"
+
 #include <QApplication>
-#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    quorvane::test::TempHome home;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

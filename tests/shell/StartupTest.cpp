@@ -1,6 +1,7 @@
 // Start-up and exit as the teacher meets them: the welcome window, the start
 // button with its real soffice, the first-start workbook, failures, exit.
 
+#include "TempHome.h"
 #include "ChildProcesses.h"
 #include "Form1.h"
 #include "Form4.h"
@@ -195,6 +196,7 @@ TEST(Settings, PasswordsDefaultAndStayPrivate)
 
 int main(int argc, char **argv)
 {
+    quorvane::test::TempHome home;  // never the real user's settings or data
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

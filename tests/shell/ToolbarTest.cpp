@@ -1,6 +1,7 @@
 // The toolbar's hover, colour and paint decisions, its window and buttons,
 // dragging, and the menu host's menus.
 
+#include "TempHome.h"
 #include "Fonts.h"
 #include "Form1.h"
 #include "Form2.h"
@@ -289,6 +290,7 @@ TEST(MenuHost, AuthorShowsTheAboutBoxAndUpgradeOpensTheHomepage)
 
 int main(int argc, char **argv)
 {
+    quorvane::test::TempHome home;  // never the real user's settings or data
     QApplication app(argc, argv);
     platform::installFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
