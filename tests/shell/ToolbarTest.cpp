@@ -253,8 +253,13 @@ TEST(MenuHost, MenusHoldTheirItemsInOrderWithTheirNames)
          {{"mnu_xx1", u"作者"}, {"xx1", u"-"}, {"mnu_xx2", u"升级"}, {"xx2", u"-"},
           {"mnu_xx3", u"数学屏保"}, {"xx3", u"-"}, {"mnu_exit", u"退出"}}},
         {host->kv_file, "kv_file", u"工具",
-         {{"kv1", u"设置"}, {"kk9", u"-"}, {"kv2", u"删除班级设置"}, {"k9u", u"-"}, {"kv3", u"重设数据表"}}},
-        {host->df, "df", u"工作表", {{"hh1", u"到各班级表"}, {"fg11", u"-"}, {"hh2", u"试卷分析"}}},
+         {{"kv1", u"设置"}, {"kk9", u"-"}, {"kv2", u"删除班级设置"}, {"k9u", u"-"}, {"kv3", u"重设数据表"},
+          // the program's own additions, behind a separator at the end
+          {"kv_sepNew", u"-"}, {"kv_archive", u"存档本次考试"}, {"kv_password", u"密码设置"}}},
+        {host->df, "df", u"工作表",
+         {{"hh1", u"到各班级表"}, {"fg11", u"-"}, {"hh2", u"试卷分析"},
+          {"df_sepNew", u"-"}, {"df_importRoster", u"导入学生名单…"}, {"df_importMarks", u"导入考试成绩…"},
+          {"df_progress", u"进退步分析"}, {"df_exportPdf", u"导出成绩单PDF"}}},
     };
     for (const Menu &m : menus) {
         EXPECT_EQ(m.menu->objectName(), QLatin1String(m.name));
