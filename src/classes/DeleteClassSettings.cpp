@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "ClassCount.h"
+#include "ComparisonSheet.h"
 #include "Layout.h"
 #include "ReportCardSetup.h"
 
@@ -48,6 +49,9 @@ DeletionReport Delete_Class_Settings(Application &app, Workbook &wb)
     // A87 there is no name to search for ("班" alone would match them all).
     if (shownClass)
         Switch_Report_Class(wb, QString::number(*shownClass), QStringLiteral("1"));
+
+    // The comparison sheet lets go of the class sheets before they go.
+    Link_Comparison_Sheet(wb, 1);
 
     wb.sheets(DataSheet).select();
     for (int k = 2; k <= count; ++k) {

@@ -3,6 +3,7 @@
 #include "Layout.h"
 #include "Session.h"
 #include "ClassCount.h"
+#include "ComparisonSheet.h"
 
 namespace quorvane {
 
@@ -62,6 +63,7 @@ void Relink_Data_Sheet(Application &, Workbook &wb)
     }
     data.select();
     wb.activeSheet().protect();
+    Link_Comparison_Sheet(wb, classCount);
 
     Worksheet ranking = wb.sheets(RankingSheet);
     ranking.select();

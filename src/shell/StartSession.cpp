@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "Session.h"
 #include "Settings.h"
+#include "TemplateAdditions.h"
 #include "TemplateBuilder.h"
 #include "WindowsDir.h"
 
@@ -41,9 +42,22 @@ void Start_Session(const QString &workbookPath, const Application::Options &opti
         }
         const QString blocker = saveBlocker(workbookPath);
         Workbook opened = app->open(workbookPath);
+        // Parts the template gained since this workbook was made. A part that
+        // cannot be added is reported; the session goes on without it.
+        QStringList added;
+        QString notAdded;
+        try {
+            added = Add_Missing_Template_Parts(opened);
+        } catch (const SpreadsheetError &e) {
+            notAdded = e.message();
+        }
         app->setVisible(true);
         xlApp = std::move(app);
         wb.emplace(std::move(opened));
+        if (!added.isEmpty())
+            platform::msgBox(parent, templatePartsAddedMessage(added), platform::ProgramTitle);
+        if (!notAdded.isEmpty())
+            platform::msgBox(parent, notAdded, platform::ProgramTitle);
         if (!blocker.isEmpty())
             platform::msgBox(parent, readOnlyStartMessage(blocker), platform::ProgramTitle);
     } catch (...) {

@@ -1,7 +1,7 @@
 #pragma once
 // The welcome window's start sequence, apart from the window: start our
 // soffice as `xlApp`, open the workbook into `wb` (creating it first when the
-// fixed path holds none), make Calc visible.
+// fixed path holds none), add the template parts it lacks, make Calc visible.
 
 #include "Spreadsheet.h"
 

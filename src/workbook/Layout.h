@@ -15,11 +15,12 @@ inline const QString FirstClassSheet = QStringLiteral("1班");
 inline const QString RatesSheet = QStringLiteral("各科率");
 inline const QString CommentSheet = QStringLiteral("写评语");
 inline const QString ReportSheet = QStringLiteral("学生成绩单");
+inline const QString ComparisonSheet = QStringLiteral("各班对比");
 
 // Sheet order of a fresh workbook; "1班" is fourth, so generated class sheets
 // inserted before the fourth sheet line up as N班 … 2班, 1班.
-inline const std::array<QString, 7> TemplateSheetOrder = {
-    MainSheet, DataSheet, RankingSheet, FirstClassSheet, RatesSheet, CommentSheet, ReportSheet};
+inline const std::array<QString, 8> TemplateSheetOrder = {
+    MainSheet, DataSheet, RankingSheet, FirstClassSheet, RatesSheet, ComparisonSheet, CommentSheet, ReportSheet};
 constexpr int ClassSheetInsertPosition = 4;  // 1-based, as Sheets(n)
 
 constexpr int MaxClasses = 15;

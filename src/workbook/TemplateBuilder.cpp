@@ -1,4 +1,4 @@
-// The template: eight sheets in a fixed order, settings with the dialog's
+// The template: its sheets in a fixed order, settings with the dialog's
 // defaults, one class sheet linked to block 1 of "数据", the sheets' own
 // formulas and layouts (template/), and the protection the program relies on.
 
@@ -118,6 +118,7 @@ void buildTemplate(Application &app, const QString &path, const QString &workshe
             templ::buildGradeRanks(wb);
             templ::buildRankingSheet(wb);
             templ::buildRatesSheet(wb);
+            templ::buildComparisonSheet(wb);
             templ::buildCommentSheetContent(wb);
             templ::buildReportCards(wb);
             protectSheets(wb, worksheetPassword);

@@ -327,7 +327,7 @@ TEST_P(Generation, MakesNumbersAndLinksTheClassSheetsSavesAndEnds)
     QStringList order = {MainSheet, DataSheet, RankingSheet};
     for (int k = n; k >= 2; --k)
         order << classSheetName(k);
-    order << FirstClassSheet << RatesSheet << CommentSheet << ReportSheet;
+    order << FirstClassSheet << RatesSheet << ComparisonSheet << CommentSheet << ReportSheet;
     EXPECT_EQ(saved->sheetNames(), order);
     EXPECT_FALSE(saved->sheets(MainSheet).range(GenerationMarkCell).value().isValid());
     EXPECT_EQ(saved->sheets(MainSheet).range(ClassCountCell).value(), QVariant(double(n)));

@@ -225,7 +225,7 @@ TEST_F(Spreadsheet, SaveAndReloadKeepsFormulasProtectionAndXlsFormat)
     EXPECT_TRUE(again.sheets(DataSheet).isProtected());
     EXPECT_THROW(again.sheets(CommentSheet).unprotect(QStringLiteral("x")), SpreadsheetError);
     again.sheets(CommentSheet).unprotect(quorvane::test::TestWorksheetPassword);
-    EXPECT_EQ(again.sheetNames().size(), 7);
+    EXPECT_EQ(again.sheetNames().size(), int(TemplateSheetOrder.size()));
 
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

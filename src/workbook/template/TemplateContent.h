@@ -16,6 +16,7 @@ void buildClassSheetContent(Workbook &wb);  // "1班": title, totals, class rank
 void buildGradeRanks(Workbook &wb);         // "数据" column A and its sorting helpers
 void buildRankingSheet(Workbook &wb);       // "排名"
 void buildRatesSheet(Workbook &wb);         // "各科率"
+void buildComparisonSheet(Workbook &wb);    // "各班对比", linked to the classes that exist
 void buildCommentSheetContent(Workbook &wb);// "写评语"
 void buildReportCards(Workbook &wb);        // "学生成绩单"
 void setWorkbookFont(Workbook &wb);
