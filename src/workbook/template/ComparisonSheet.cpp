@@ -331,7 +331,6 @@ void buildComparisonSheet(Workbook &wb)
     sheet.range(QStringLiteral("R2")).setFormulas(
         {{QStringLiteral("=IFERROR(MATCH($B$2;%1;0);1)").arg(ChoiceListRange)}});
 
-    withStandIns(sheet, [&] { addAverageChart(sheet, comparisonClassCount(wb)); });
 
     Link_Comparison_Sheet(wb, comparisonClassCount(wb));
 
@@ -361,6 +360,14 @@ void buildComparisonSheet(Workbook &wb)
     }
     const Range numbers = sheet.range(QStringLiteral("A%1:J%2").arg(FirstBlockRow).arg(LastBlockRow));
     setAlignment(numbers, true);
+    // Every column gets a format of its own: columns left on the default came
+    // back from .xls with their bold and borders one row off.
+    setNumberFormat(wb, sheet.range(QStringLiteral("B%1:B%2").arg(FirstBlockRow).arg(LastBlockRow)),
+                    QStringLiteral("0"));
+    setNumberFormat(wb, sheet.range(QStringLiteral("D%1:D%2").arg(FirstBlockRow).arg(LastBlockRow)),
+                    QStringLiteral("0"));
+    setNumberFormat(wb, sheet.range(QStringLiteral("E%1:F%2").arg(FirstBlockRow).arg(LastBlockRow)),
+                    QStringLiteral("0.##"));
     setNumberFormat(wb, sheet.range(QStringLiteral("C%1:C%2").arg(FirstBlockRow).arg(LastBlockRow)),
                     QStringLiteral("0.00"));
     setNumberFormat(wb, sheet.range(QStringLiteral("G%1:I%2").arg(FirstBlockRow).arg(LastBlockRow)),
@@ -371,6 +378,12 @@ void buildComparisonSheet(Workbook &wb)
     setColumnWidth(sheet.columns(QStringLiteral("B:I")), 1900);
     setColumnWidth(sheet.columns(QStringLiteral("J")), 2500);
     setColumnsHidden(sheet.columns(QStringLiteral("K:R")));
+    // Two blocks, each with its name row, fit one landscape page.
+    setRowHeight(sheet.range(QStringLiteral("A%1:A%2").arg(FirstBlockRow).arg(LastBlockRow)), 450);
+    for (int block = 0; block < BlockCount; ++block)
+        setRowHeight(sheet.range(QStringLiteral("A%1").arg(blockTop(block))), 600);
+    // After the widths, so that the chart takes the cells it is meant to cover.
+    withStandIns(sheet, [&] { addAverageChart(sheet, comparisonClassCount(wb)); });
 
     offerBlockChoice(sheet);
 
@@ -382,7 +395,7 @@ void buildComparisonSheet(Workbook &wb)
     print->setPrintTitleRows(true);
     for (int block = 0; block < BlockCount; block += 2)
         startNewPageAt(sheet, blockTop(block));
-    ownPageStyle(wb, sheet, true, 1200)->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(1)));
+    ownPageStyle(wb, sheet, true, 1000)->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(1)));
 }
 
 }  // namespace templ
