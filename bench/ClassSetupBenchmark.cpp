@@ -1,6 +1,7 @@
 // Class setup against a real headless soffice: generating 15 class sheets
 // (with the relink and the save), relinking 15 class blocks of "数据" and
-// deleting a set-up of 15 classes (with its backup and save).
+// deleting a set-up of 15 classes (with its backup and save); and what the
+// comparison sheet "各班对比" adds to Calc's work after each typed mark.
 // Besides the time, each reports how many calls it makes into the
 // spreadsheet: the work goes in bulk, never one call per cell (a relink of
 // 15 classes covers 15 × 72 × 18 = 19 440 cells). The CPU column is this
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 using namespace quorvane;
 
@@ -143,6 +145,52 @@ void BM_DeleteFifteenClasses(benchmark::State &state)
     state.counters["calls"] = double(calls);
 }
 BENCHMARK(BM_DeleteFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+
+// 15 full classes (72 students, marks in every subject in use). One typed
+// mark, then reading what it changes: the class sheet's summary rows, and,
+// with the comparison sheet (argument 1), all its blocks as well. Argument 0
+// is the same workbook before the sheet existed; argument 2 only reads, with
+// no mark typed, to tell the cost of fetching 2 470 cells from the
+// recalculation a mark causes.
+void BM_TypedMarkThenRead(benchmark::State &state)
+{
+    const bool withComparison = state.range(0) >= 1;
+    const bool typeMark = state.range(0) <= 1;
+    Workbook wb = sharedCalc->open(copyOfGenerated(QStringLiteral("typed-mark.xls")));
+    if (!withComparison) {
+        wb.sheets(layout::ComparisonSheet).select();
+        wb.deleteSelectedSheets();
+    }
+    for (int k = 1; k <= layout::MaxClasses; ++k) {
+        CellTable students, marks;
+        for (int s = 0; s < layout::MaxStudents; ++s) {
+            students << CellRow{k * 100 + s, k, QStringLiteral("学生%1").arg(s + 1)};
+            CellRow row;
+            for (int c = 0; c < layout::SubjectCount; ++c)
+                row << double((s * 37 + c * 11 + k * 7) % 101);
+            marks << row;
+        }
+        Worksheet sheet = wb.sheets(layout::classSheetName(k));
+        sheet.range(QStringLiteral("B3:D74")).setValues(students);
+        sheet.range(QStringLiteral("G3:R74")).setValues(marks);
+    }
+    Worksheet seven = wb.sheets(layout::classSheetName(7));
+    Range mark = seven.range(QStringLiteral("H40"));
+    const Range summary = seven.range(QStringLiteral("F76:R94"));
+    std::optional<Range> comparison;
+    if (withComparison)
+        comparison = wb.sheets(layout::ComparisonSheet).range(QStringLiteral("A24:J270"));
+    int typed = 0;
+    for (auto _ : state) {
+        if (typeMark)
+            mark.setValue(double(50 + (++typed % 50)));
+        benchmark::DoNotOptimize(summary.values());
+        if (comparison)
+            benchmark::DoNotOptimize(comparison->values());
+    }
+    wb.close();
+}
+BENCHMARK(BM_TypedMarkThenRead)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 
