@@ -46,13 +46,15 @@ const std::vector<TemplateAddition> &templateAdditions()
 QStringList Add_Missing_Template_Parts(Workbook &wb, const std::vector<TemplateAddition> &additions)
 {
     QStringList added;
+    if (wb.readOnly())
+        return added;  // added on the first start that may save it
     for (const TemplateAddition &addition : additions) {
         if (!addition.missing(wb))
             continue;
         addition.add(wb);
         added << addition.name;
     }
-    if (!added.isEmpty() && !wb.readOnly())
+    if (!added.isEmpty())
         wb.save();
     return added;
 }

@@ -19,8 +19,9 @@ struct TemplateAddition {
 // Every addition, oldest first.
 const std::vector<TemplateAddition> &templateAdditions();
 
-// Adds what the workbook lacks and saves it when anything was added (unless
-// it was opened read-only). Returns the names of the parts added. Throws
+// Adds what the workbook lacks and saves it when anything was added. A
+// workbook opened read-only is left as it is (its parts come on the first
+// start that can save them). Returns the names of the parts added. Throws
 // SpreadsheetError; a part that fails is taken out again and nothing is saved.
 QStringList Add_Missing_Template_Parts(Workbook &wb,
                                        const std::vector<TemplateAddition> &additions = templateAdditions());

@@ -306,6 +306,19 @@ TEST(TemplateAdditionsTest, AnOldWorkbookGainsTheSheetOnStartAndNothingElseChang
     options.headless = true;
     options.endWithProgram = true;
     platform::MessageScript script;
+
+    // Opened read-only, the workbook stays as it is until a start that can save.
+    QFile::setPermissions(path, QFile::ReadOwner);
+    const QByteArray old = test::fileHash(path);
+    ASSERT_NO_THROW(Start_Session(path, options, nullptr));
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("只读"))) << script.messages()[0].text.toStdString();
+    EXPECT_FALSE(wb->hasSheet(ComparisonSheet));
+    session::release();
+    EXPECT_EQ(test::fileHash(path), old);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    script.clear();
+
     ASSERT_NO_THROW(Start_Session(path, options, nullptr));
     ASSERT_EQ(script.messages().size(), 1);
     EXPECT_EQ(script.messages()[0].text, templatePartsAddedMessage({ComparisonSheet}));
