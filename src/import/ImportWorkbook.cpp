@@ -6,6 +6,7 @@
 #include "Layout.h"
 #include "UnoSession.h"
 
+#include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 
 namespace quorvane::import {
@@ -34,9 +35,9 @@ QVariant numberCell(const QString &number)
 
 // One column of texts and numbers in one call. Unlike Range::setValues, a
 // text stays text whatever it reads as: a name "=1+1" or "007" is kept as written.
-void writeColumn(const Range &range, const QList<QVariant> &cells)
+void writeColumn(const Range &range, const QString &sheetName, const QString &address, const QList<QVariant> &cells)
 {
-    const QString what = QStringLiteral("无法写入“%1”!%2").arg(range.worksheet().name(), range.address());
+    const QString what = QStringLiteral("无法写入“%1”!%2").arg(sheetName, address);
     unoCall(what, [&] {
         uno::Sequence<uno::Sequence<uno::Any>> data(cells.size());
         auto *rows = data.getArray();
@@ -49,6 +50,36 @@ void writeColumn(const Range &range, const QList<QVariant> &cells)
         uno::Reference<css::sheet::XCellRangeData>(range.impl()->range, uno::UNO_QUERY_THROW)->setDataArray(data);
     });
 }
+
+// Calc recalculates the grade's ranks after every write; during the
+// import it does so once, when automatic calculation comes back on.
+class CalculationPause {
+public:
+    explicit CalculationPause(const Workbook &wb)
+        : calc_(wb.impl()->document, uno::UNO_QUERY)
+    {
+        unoCall(QStringLiteral("无法暂停自动重算"), [&] {
+            if (calc_.is() && calc_->isAutomaticCalculationEnabled())
+                calc_->enableAutomaticCalculation(false);
+            else
+                calc_.clear();
+        });
+    }
+    ~CalculationPause()
+    {
+        try {
+            if (calc_.is())
+                unoCall(QStringLiteral("无法恢复自动重算"), [&] { calc_->enableAutomaticCalculation(true); });
+        } catch (...) {
+            // Calc is gone; there is nothing left to recalculate
+        }
+    }
+    CalculationPause(const CalculationPause &) = delete;
+    CalculationPause &operator=(const CalculationPause &) = delete;
+
+private:
+    uno::Reference<css::sheet::XCalculatable> calc_;
+};
 
 QList<QVariant> padded(QList<QVariant> cells)
 {
@@ -102,6 +133,7 @@ ImportResult Apply_Import_Plan(Workbook &wb, const ImportPlan &plan, bool replac
         return result;
     const QString refusal = roster ? QStringLiteral("学生名单没有导入") : QStringLiteral("考试成绩没有导入");
     result.backup = Prepare_Destructive_Command(wb, refusal);
+    std::optional<CalculationPause> pause(std::in_place, wb);
     for (const ClassPlan *c : toWrite) {
         Worksheet sheet = wb.sheets(classSheetName(c->classNumber));
         if (roster) {
@@ -110,8 +142,9 @@ ImportResult Apply_Import_Plan(Workbook &wb, const ImportPlan &plan, bool replac
                 numbers << numberCell(c->numbers[i]);
                 names << c->names[i];
             }
-            writeColumn(sheet.range(NumberColumn), padded(numbers));
-            writeColumn(sheet.range(NameColumn), padded(names));
+            const QString name = classSheetName(c->classNumber);
+            writeColumn(sheet.range(NumberColumn), name, NumberColumn, padded(numbers));
+            writeColumn(sheet.range(NameColumn), name, NameColumn, padded(names));
             sheet.range(MarksRange).clearContents();
         } else {
             sheet.range(MarksRange).setValues(c->marks);
@@ -120,6 +153,7 @@ ImportResult Apply_Import_Plan(Workbook &wb, const ImportPlan &plan, bool replac
         result.students += c->students;
         result.markCells += c->markCells;
     }
+    pause.reset();  // one recalculation, before the save
     wb.save();
     return result;
 }
