@@ -251,6 +251,7 @@ void ImportDialog::fillPreview()
         auto *combo = new QComboBox;
         fillTargets(combo, state_.subjects);
         previewTable->setCellWidget(0, c, combo);
+        connect(combo, &QComboBox::currentIndexChanged, this, &ImportDialog::updateClassChoice);
     }
     const int headerRow = headerSpin->value() - 1;
     for (int r = 0; r < shown; ++r) {
@@ -284,6 +285,14 @@ void ImportDialog::mapColumnsFromHeader()
         QComboBox *combo = columnCombo(c);
         combo->setCurrentIndex(std::max(0, combo->findData(comboCode(targets.value(c)))));
     }
+    updateClassChoice();
+}
+
+void ImportDialog::updateClassChoice()
+{
+    const QList<ColumnTarget> columns = choices().columns;
+    classCombo->setEnabled(std::none_of(columns.begin(), columns.end(),
+                                        [](const ColumnTarget &t) { return t.field == Field::Class; }));
 }
 
 ImportChoices ImportDialog::choices() const

@@ -67,6 +67,7 @@ public slots:
 private:
     void fillPreview();
     void mapColumnsFromHeader();
+    void updateClassChoice();  // the chosen class counts only without a 班级 column
     QComboBox *columnCombo(int column) const;
     QString requiredColumnsMissing() const;
 

@@ -17,9 +17,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 
 using namespace quorvane;
@@ -347,6 +349,93 @@ TEST(ImportDialogTest, CancelAfterTheSummaryLeavesTheWorkbookFileAsItWas)
     session::release();
     EXPECT_EQ(test::fileHash(own.path), before);
     EXPECT_TRUE(workbookBackups(own.path).isEmpty());
+}
+
+// With QUORVANE_SCREENSHOTS naming a folder (and a real display), the dialog's
+// pages are saved there as pictures.
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QUORVANE_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    w->show();
+    QTest::qWait(300);
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+TEST(ImportDialogTest, RosterThenMarksThroughTheDialog)
+{
+    test::OwnSession own;
+    platform::MessageScript script;
+    test::addClassSheet(*wb, 2);
+    test::addClassSheet(*wb, 3);
+    wb->sheets(MainSheet).range(ClassCountCell).setValue(3);
+    wb->save();
+    const QDir dir(own.dir());
+    writeBytes(dir.filePath("名单.csv"), gb18030(QStringLiteral("学号,姓名,班级,性别\n"
+                                                               "0101,张三,初二(1)班,男\n0102,李四,初二(1)班,女\n"
+                                                               "0201,王五,初二(2)班,男\n0301,赵六,初二(3)班,女\n"
+                                                               "0302,钱七,初二(3)班,男\n1601,周九,初二(16)班,男\n")));
+
+    Show_Import_Dialog(nullptr, ImportKind::Roster);
+    ImportDialog *dialog = importDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->openFile(dir.filePath("名单.csv"));
+    shoot(dialog, "import-roster-preview");
+    dialog->nextButton->click();
+    shoot(dialog, "import-roster-summary");
+    ASSERT_TRUE(dialog->importButton->isEnabled());
+    dialog->importButton->click();
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("已导入 5 名学生到 1班、2班、3班"))) << script.messages()[0].text.toStdString();
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("有 1 行或格没有导入")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(importDialog(), nullptr);
+
+    writeSpreadsheet(dir.filePath("成绩.xlsx"),
+                     {{"初二年级期中考试成绩表"},
+                      {"考号", "姓名", "班级", "语文", "数学", "英语", "总分", "名次"},
+                      {101, "张三", "初二(1)班", 95, 88, "缺考", 183, 2},
+                      {102, "李四", "初二(1)班", 101, 77, 66, 244, 1},
+                      {201, "王五", "初二(2)班", "良", 90, 80, 170, 3},
+                      {301, "赵六", "初二(3)班", 70, 60, 50, 180, 4},
+                      {999, "无名", "初二(3)班", 70, 60, 50, 180, 4},
+                      {301, "赵六", "初二(3)班", 70, 60, 50, 180, 4}},
+                     QStringLiteral("Calc MS Excel 2007 XML"));
+    script.clear();
+    Show_Import_Dialog(nullptr, ImportKind::Marks);
+    dialog = importDialog();
+    dialog->openFile(dir.filePath("成绩.xlsx"));
+    EXPECT_EQ(dialog->headerSpin->value(), 2);
+    shoot(dialog, "import-marks-preview");
+    dialog->nextButton->click();
+    shoot(dialog, "import-marks-summary");
+    ASSERT_TRUE(dialog->plan().has_value());
+    EXPECT_EQ(dialog->findingsTable->rowCount(), 4);  // above full mark, text mark, unknown, duplicate
+    dialog->importButton->click();
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(wb->sheets("1班").range("G3:I4").values(), CellTable({{95.0, 88.0, {}}, {{}, 77.0, 66.0}}));
+    EXPECT_EQ(wb->sheets("2班").range("G3:I3").values(), CellTable({{{}, 90.0, 80.0}}));
+    EXPECT_EQ(workbookBackups(own.path).size(), 2);
+    EXPECT_TRUE(wb->saved());
+
+    // The same roster again: every class holds students now; skipping them writes nothing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    script.clear();
+    const QByteArray before = test::fileHash(own.path);
+    Show_Import_Dialog(nullptr, ImportKind::Roster);
+    dialog = importDialog();
+    dialog->openFile(dir.filePath("名单.csv"));
+    EXPECT_FALSE(dialog->classCombo->isEnabled());  // the file has a 班级 column
+    dialog->nextButton->click();
+    EXPECT_TRUE(dialog->skipRadio->isChecked());
+    shoot(dialog, "import-roster-occupied");
+    dialog->importButton->click();
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("1班、2班、3班 已有学生，按你的选择跳过")))
+        << script.messages()[0].text.toStdString();
+    EXPECT_EQ(test::fileHash(own.path), before);
+    EXPECT_EQ(wb->sheets("1班").range("G3").value(), QVariant(95.0));
 }
 
 }  // namespace
