@@ -159,6 +159,18 @@ void setFillColour(const Range &range, quint32 rgb)
     format(range, [&] { templ::setProperty(range, "CellBackColor", uno::Any(sal_Int32(rgb & 0xFFFFFF))); });
 }
 
+std::optional<quint32> fillColour(const Range &range)
+{
+    return unoCall(QStringLiteral("无法读取区域 %1 的格式").arg(range.address()), [&]() -> std::optional<quint32> {
+        uno::Reference<css::beans::XPropertySet> cell(range.impl()->range->getCellByPosition(0, 0), uno::UNO_QUERY_THROW);
+        sal_Int32 colour = -1;
+        cell->getPropertyValue("CellBackColor") >>= colour;
+        if (colour < 0)
+            return std::nullopt;
+        return quint32(colour);
+    });
+}
+
 void setBoldText(const Range &range)
 {
     format(range, [&] { templ::setBold(range); });

@@ -7,6 +7,7 @@
 #include "Spreadsheet.h"
 
 #include <QtGlobal>
+#include <optional>
 
 namespace quorvane {
 
@@ -29,6 +30,7 @@ void insertRows(const Worksheet &sheet, int firstRow, int count);
 void clearSheet(const Worksheet &sheet);
 
 void setFillColour(const Range &range, quint32 rgb);  // 0xRRGGBB
+std::optional<quint32> fillColour(const Range &range);  // of the first cell; nothing when transparent
 void setBoldText(const Range &range);
 void setCentred(const Range &range);
 void setThinGrid(const Range &range);
