@@ -110,6 +110,7 @@ void ArchiveExamDialog::archiveClicked()
         replaceQuestion->setText(archiveMessage(report));
         replaceQuestion->show();
         archiveButton->setText(QStringLiteral("替    换"));
+        adjustSize();  // room for the question
         return;
     }
     platform::msgBox(this, archiveMessage(report), platform::ProgramTitle);

@@ -13,21 +13,6 @@ namespace quorvane::history {
 
 namespace {
 
-QString nameKey(const StudentResult &s)
-{
-    return s.name.isEmpty() ? QString() : QString::number(s.classNumber) + u'\x1f' + s.name;
-}
-
-template <class Key>
-QHash<QString, int> counts(const QList<StudentResult> &students, Key key)
-{
-    QHash<QString, int> n;
-    for (const StudentResult &s : students)
-        if (const QString k = key(s); !k.isEmpty())
-            ++n[k];
-    return n;
-}
-
 std::optional<int> placesRisen(const std::optional<double> &before, const std::optional<double> &now)
 {
     if (!before || !now)
@@ -37,34 +22,53 @@ std::optional<int> placesRisen(const std::optional<double> &before, const std::o
 
 }  // namespace
 
-StudentMatcher::StudentMatcher(const QList<StudentResult> &now, const QList<StudentResult> &before)
-    : matches_(now.size(), -1)
+QString classAndName(const StudentResult &s)
 {
-    auto id = [](const StudentResult &s) { return s.idKey(); };
-    const QHash<QString, int> idsNow = counts(now, id), idsBefore = counts(before, id);
-    const QHash<QString, int> namesNow = counts(now, nameKey), namesBefore = counts(before, nameKey);
-    QHash<QString, int> byId, byName;
-    for (int j = 0; j < before.size(); ++j) {
-        byId.insert(before[j].idKey(), j);
-        byName.insert(nameKey(before[j]), j);
+    return s.name.isEmpty() ? QString() : QString::number(s.classNumber) + u'\x1f' + s.name;
+}
+
+ExamIndex::ExamIndex(const QList<StudentResult> &students) : size_(int(students.size()))
+{
+    for (int j = 0; j < students.size(); ++j) {
+        if (const QString id = students[j].idKey(); !id.isEmpty()) {
+            Entry &e = ids_[id];
+            ++e.count;
+            e.index = j;
+        }
+        if (const QString name = classAndName(students[j]); !name.isEmpty()) {
+            Entry &e = names_[name];
+            ++e.count;
+            e.index = j;
+        }
     }
+}
+
+StudentMatcher::StudentMatcher(const QList<StudentResult> &now, const QList<StudentResult> &before)
+    : StudentMatcher(now, ExamIndex(before))
+{
+}
+
+StudentMatcher::StudentMatcher(const QList<StudentResult> &now, const ExamIndex &before) : matches_(now.size(), -1)
+{
+    const ExamIndex current(now);
     QList<bool> taken(before.size(), false);
     // 学号 first, for everybody; then 姓名 for those still unmatched.
     for (int i = 0; i < now.size(); ++i) {
-        const QString k = now[i].idKey();
-        if (!k.isEmpty() && idsNow.value(k) == 1 && idsBefore.value(k) == 1) {
-            matches_[i] = byId.value(k);
-            taken[matches_[i]] = true;
+        const QString id = now[i].idKey();
+        const ExamIndex::Entry then = before.byId(id);
+        if (!id.isEmpty() && current.byId(id).count == 1 && then.count == 1) {
+            matches_[i] = then.index;
+            taken[then.index] = true;
         }
     }
     for (int i = 0; i < now.size(); ++i) {
-        const QString k = nameKey(now[i]);
-        if (matches_[i] >= 0 || k.isEmpty() || namesNow.value(k) != 1 || namesBefore.value(k) != 1)
+        const QString name = classAndName(now[i]);
+        if (matches_[i] >= 0 || name.isEmpty() || current.byName(name).count != 1)
             continue;
-        const int j = byName.value(k);
-        if (!taken[j]) {
-            matches_[i] = j;
-            taken[j] = true;
+        const ExamIndex::Entry then = before.byName(name);
+        if (then.count == 1 && !taken[then.index]) {
+            matches_[i] = then.index;
+            taken[then.index] = true;
         }
     }
 }
@@ -157,10 +161,7 @@ ProgressReport Analyse_Progress(Workbook &wb, const QString &exam, int threshold
         return report;
     }
     const QList<ClassProgress> classes = Compare_Results(now, before);
-    QString examDate;
-    for (const ArchivedExam &e : archivedExams(wb))
-        if (e.name == exam)
-            examDate = e.date;
+    const QString examDate = before.first().date;
 
     // The whole sheet as one table.
     CellTable table;
@@ -211,6 +212,12 @@ ProgressReport Analyse_Progress(Workbook &wb, const QString &exam, int threshold
     if (sheet.isProtected())
         sheet.unprotect();
     clearSheet(sheet);
+    // The page set-up first, while the sheet is empty: set on a full sheet,
+    // every change makes Calc lay its pages out again.
+    setColumnWidth(sheet.columns(QStringLiteral("A:B")), 2400);
+    setColumnWidth(sheet.columns(QStringLiteral("C:I")), 2300);
+    setPrintTitleRows(sheet, 1, 2);
+    setPageOneWide(wb, sheet, false);
     setValuesAsIs(sheet.range(columnsOf(1, int(table.size()))), table);
 
     setBoldText(sheet.range(QStringLiteral("A1")));
@@ -220,16 +227,13 @@ ProgressReport Analyse_Progress(Workbook &wb, const QString &exam, int threshold
             startPageAt(sheet, b.titleRow);  // one class per printed page
         setBoldText(sheet.range(columnsOf(b.titleRow, b.headerRow)));
         setThinGrid(sheet.range(columnsOf(b.headerRow, b.summaryRow)));
-        setCentred(sheet.range(columnsOf(b.headerRow, b.summaryRow)));
+        setCentred(sheet.range(columnsOf(b.headerRow, b.lastStudent)));
+        setCentred(sheet.range(QStringLiteral("A%1:F%1").arg(b.summaryRow)));  // G: the names, from the left
         if (b.greenRows > 0)
             setFillColour(sheet.range(columnsOf(b.firstStudent, b.firstStudent + b.greenRows - 1)), RiseGreen);
         if (b.redRows > 0)
             setFillColour(sheet.range(columnsOf(b.lastRisen - b.redRows + 1, b.lastRisen)), FallRed);
     }
-    setColumnWidth(sheet.columns(QStringLiteral("A:B")), 2400);
-    setColumnWidth(sheet.columns(QStringLiteral("C:I")), 2300);
-    setPrintTitleRows(sheet, 1, 2);
-    setPageOneWide(wb, sheet, false);
     sheet.select();
     sheet.range(QStringLiteral("A1")).select();
     return report;

@@ -4,7 +4,27 @@
 
 #include "ExamResults.h"
 
+#include <QHash>
+
 namespace quorvane::history {
+
+// One exam's students by 学号 and by class and 姓名, with how often each occurs.
+class ExamIndex {
+public:
+    explicit ExamIndex(const QList<StudentResult> &students);
+    struct Entry {
+        int count = 0;
+        int index = -1;  // the student's place in the list (the last of several)
+    };
+    Entry byId(const QString &idKey) const { return ids_.value(idKey); }
+    Entry byName(const QString &classAndName) const { return names_.value(classAndName); }
+    int size() const { return size_; }
+
+private:
+    QHash<QString, Entry> ids_, names_;
+    int size_ = 0;
+};
+QString classAndName(const StudentResult &s);  // empty without a name
 
 // Finds a current student among one earlier exam's students: by 学号 when
 // it is unique in both exams, else by 姓名 within the same class when that is
@@ -12,6 +32,7 @@ namespace quorvane::history {
 class StudentMatcher {
 public:
     StudentMatcher(const QList<StudentResult> &now, const QList<StudentResult> &before);
+    StudentMatcher(const QList<StudentResult> &now, const ExamIndex &before);
     // The index into `before` of now[i]'s earlier result, or -1 ("新").
     int match(int i) const { return matches_[i]; }
 

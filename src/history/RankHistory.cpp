@@ -5,7 +5,7 @@
 #include "Progress.h"
 #include "SheetTools.h"
 
-#include <QMap>
+#include <QHash>
 #include <algorithm>
 
 namespace quorvane::history {
@@ -14,28 +14,46 @@ using namespace layout;
 
 namespace {
 
-// The archive as last read, and how to tell it is old: a change by the
+// The archive as last read, by exam in date order (exams of one date in
+// the order they were archived), and how to tell it is old: a change by the
 // program or a row count changed by hand.
+struct ArchivedExamRows {
+    QString name;
+    QList<StudentResult> rows;
+    std::optional<ExamIndex> index;
+};
 struct ArchiveCopy {
     const void *document = nullptr;
     quint64 revision = ~quint64(0);
     int lastRow = -1;
-    QList<StudentResult> rows;
+    QList<ArchivedExamRows> exams;
 };
 ArchiveCopy cached;
 
-const QList<StudentResult> &archive(const Workbook &wb)
+const QList<ArchivedExamRows> &archive(const Workbook &wb)
 {
     const bool present = wb.hasSheet(ArchiveSheet);
     const int lastRow = present ? lastUsedRow(wb.sheets(ArchiveSheet)) : 0;
     const void *document = wb.impl().get();
-    if (cached.document != document || cached.revision != archiveRevision() || cached.lastRow != lastRow) {
-        cached.rows = present ? archivedResults(wb) : QList<StudentResult>{};
-        cached.document = document;
-        cached.revision = archiveRevision();
-        cached.lastRow = lastRow;
+    if (cached.document == document && cached.revision == archiveRevision() && cached.lastRow == lastRow)
+        return cached.exams;
+    QList<ArchivedExamRows> exams;
+    QHash<QString, qsizetype> index;
+    for (StudentResult &r : present ? archivedResults(wb) : QList<StudentResult>{}) {
+        auto at = index.constFind(r.exam);
+        if (at == index.constEnd()) {
+            at = index.insert(r.exam, exams.size());
+            exams << ArchivedExamRows{r.exam, {}, std::nullopt};
+        }
+        exams[*at].rows << std::move(r);
     }
-    return cached.rows;
+    std::stable_sort(exams.begin(), exams.end(), [](const ArchivedExamRows &a, const ArchivedExamRows &b) {
+        return a.rows[0].date < b.rows[0].date;
+    });
+    for (ArchivedExamRows &exam : exams)
+        exam.index.emplace(exam.rows);
+    cached = {document, archiveRevision(), lastRow, std::move(exams)};
+    return cached.exams;
 }
 
 QString place(const std::optional<double> &rank) { return rank ? cellText(*rank) : QStringLiteral("—"); }
@@ -58,28 +76,16 @@ QString Rank_History_Line(const Workbook &wb, int studentNumber)
         return {};
 
     const QString currentExam = currentExamName(wb);
-    QMap<QString, QList<StudentResult>> exams;  // by name
-    QStringList order;
-    for (const StudentResult &r : archive(wb)) {
-        if (r.exam == currentExam)
-            continue;
-        if (!exams.contains(r.exam))
-            order << r.exam;
-        exams[r.exam] << r;
-    }
-    // Date order; exams of one date in the order they were archived.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const QString &a, const QString &b) { return exams[a][0].date < exams[b][0].date; });
-
     QStringList steps;
-    for (const QString &exam : order) {
-        const QList<StudentResult> &before = exams[exam];
+    for (const ArchivedExamRows &exam : archive(wb)) {
+        if (exam.name == currentExam)
+            continue;
         // Only the shown class stands on the current side; its 学号 and names
         // decide what is unique.
-        const StudentMatcher matcher(classNow, before);
+        const StudentMatcher matcher(classNow, *exam.index);
         const int j = matcher.match(studentNumber - 1);
-        if (j >= 0 && before[j].gradeRank)
-            steps << exam + u' ' + place(before[j].gradeRank);
+        if (j >= 0 && exam.rows[j].gradeRank)
+            steps << exam.name + u' ' + place(exam.rows[j].gradeRank);
     }
     if (steps.isEmpty() && !student.gradeRank)
         return {};
