@@ -49,7 +49,7 @@ void followRankHistory(UserForm7 *editor, QLabel *line)
                 try {
                     if (n && rankHistoryLine && wb)
                         text = rankHistoryLine(*wb, *n);
-                } catch (const SpreadsheetError &) {
+                } catch (const std::exception &) {  // SpreadsheetError and the like
                     text.clear();
                 }
                 line->setText(text);
