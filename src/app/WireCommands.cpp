@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Form22.h"
 #include "Form51.h"
+#include "ImportCommands.h"
 #include "ProgressDialog.h"
 #include "RankHistory.h"
 #include "RelinkDataSheet.h"
@@ -25,6 +26,8 @@ void Wire_Commands()
     c.archiveExam = [](QWidget *owner) { history::Show_Archive_Dialog(owner); };
     c.showProgressAnalysis = [](QWidget *owner) { history::Show_Progress_Dialog(owner); };
     rankHistoryLine = &history::Rank_History_Line;
+    c.importRoster = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Roster); };
+    c.importMarks = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Marks); };
 }
 
 }  // namespace quorvane
