@@ -100,6 +100,8 @@ TEST(HistoryScreens, DialogsAndTheProgressSheet)
     for (const auto &m : script.messages())
         std::printf("message: %s\n", qPrintable(m.text));
 
+    wb->sheets(ArchiveSheet).select();
+    screenshot(dir, QStringLiteral("archive-sheet"));
     wb->save();
     session::release();
 }
