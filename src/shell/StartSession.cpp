@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "Session.h"
 #include "Settings.h"
+#include "ShownClass.h"
 #include "TemplateBuilder.h"
 #include "WindowsDir.h"
 
@@ -28,6 +29,20 @@ QString readOnlyStartMessage(const QString &reason)
     });
 }
 
+namespace {
+
+// What an earlier version's workbook lacks is added once; a part that cannot
+// be added leaves the workbook as it was and the program starts all the same.
+void upgradeOlderWorkbook(Workbook &opened)
+{
+    try {
+        upgradeShownClassCell(opened, platform::worksheetPassword());
+    } catch (const SpreadsheetError &) {
+    }
+}
+
+}  // namespace
+
 void Start_Session(const QString &workbookPath, const Application::Options &options, QWidget *parent)
 {
     auto app = Application::create(options);
@@ -41,6 +56,8 @@ void Start_Session(const QString &workbookPath, const Application::Options &opti
         }
         const QString blocker = saveBlocker(workbookPath);
         Workbook opened = app->open(workbookPath);
+        if (blocker.isEmpty())
+            upgradeOlderWorkbook(opened);
         app->setVisible(true);
         xlApp = std::move(app);
         wb.emplace(std::move(opened));

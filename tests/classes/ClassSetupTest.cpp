@@ -206,7 +206,7 @@ TEST_F(ClassSetup, RefusalsChangeNothing)
     EXPECT_TRUE(text.contains(QStringLiteral("设置但不生成班级"))) << text.toStdString();
 
     workbook().sheets(QStringLiteral("1班 (2)")).setName(QStringLiteral("12班"));
-    const QStringList inTheWay = classSheetsInTheWay(workbook(), 3);
+    const QStringList inTheWay = classSheetsInTheWay(workbook());
     EXPECT_EQ(inTheWay, QStringList{QStringLiteral("12班")});
 }
 

@@ -135,7 +135,9 @@ TEST_F(CommentEditor, RefusalsFollowTheMessageTable)
         {"CommandButton5", "", x, {EmptyNumberMessage}, " "},
         {"CommandButton5", "1", x, {NothingBeforeMessage}, x},
         {"CommandButton5", "1", "", {NothingBeforeMessage, NoCommentYetMessage}, ""},
-        {"CommandButton5", "-4", x, {BadNumberMessage}, x},
+        {"CommandButton5", "-4", x, {NothingBeforeMessage}, x},  // nothing before 1, nor before 0 or less
+        {"CommandButton5", "0", "", {NothingBeforeMessage, NoCommentYetMessage}, ""},
+        {"CommandButton5", "2.5", x, {BadNumberMessage}, x},
         {"CommandButton7", "", x, {EmptyNumberMessage}, " "},
         {"CommandButton7", "abc", x, {BadNumberMessage}, x},
     };
