@@ -238,3 +238,37 @@ TEST_F(DeleteClasses, ExitButtonChangesNothing)
 
 }  // namespace
 }  // namespace quorvane
+
+#include "EndRecorder.h"
+#include "OwnSession.h"
+#include "SettingsCommands.h"
+
+namespace quorvane {
+namespace {
+
+// Lowering the count, then deleting, then generating again is no dead end.
+TEST(DeleteThenGenerate, LoweredCountThenDeleteThenGenerate)
+{
+    test::OwnSession own;
+    platform::MessageScript script;
+    test::EndRecorder ended;
+    ClassSettings s = ClassSettings::defaults();
+    s.classCount = QStringLiteral("3");
+    ASSERT_TRUE(Set_And_Generate(*xlApp, *wb, s, nullptr));
+    ASSERT_EQ(ended.calls, 1);
+    xlApp = Application::create({.headless = true, .endWithProgram = true});
+    wb.emplace(xlApp->open(own.path));
+
+    s.classCount = QStringLiteral("2");
+    ASSERT_TRUE(Set_Only(*xlApp, *wb, s, nullptr));
+    const DeletionReport report = Delete_Class_Settings(*xlApp, *wb);
+    EXPECT_EQ(report.deleted, (QStringList{QStringLiteral("2班"), QStringLiteral("3班")}));
+    s.classCount = QStringLiteral("4");
+    script.clear();
+    ASSERT_TRUE(Set_And_Generate(*xlApp, *wb, s, nullptr)) << script.messages().value(0).text.toStdString();
+    EXPECT_EQ(ended.calls, 2);
+    EXPECT_EQ(test::savedValues(own.path, QStringLiteral("4班"), QStringLiteral("C3")), CellTable{{4.0}});
+}
+
+}  // namespace
+}  // namespace quorvane
