@@ -103,15 +103,15 @@ QString saveBlocker(const QString &path)
     if (QFileInfo::exists(lockFile))
         return QStringLiteral("工作簿“%1”正被另一个程序打开（它旁边有锁定文件“%2”）。")
             .arg(info.absoluteFilePath(), QFileInfo(lockFile).fileName());
+    // Calc saves through files beside the workbook: a folder it cannot write
+    // into (or a disk mounted read-only) keeps every save from happening.
+    if (!folderWritable(info.absolutePath()))
+        return QStringLiteral("工作簿所在的文件夹“%1”是只读的，不能在其中保存。").arg(info.absolutePath());
     // The mode bits, not only access(): the administrator account may write
     // anything, but a file marked read-only is meant to stay as it is.
     constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!(info.permissions() & anyWrite) || !info.isWritable())
         return QStringLiteral("工作簿“%1”是只读文件。").arg(info.absoluteFilePath());
-    // Calc saves through files beside the workbook: a folder it cannot write
-    // into (or a disk mounted read-only) keeps every save from happening.
-    if (!folderWritable(info.absolutePath()))
-        return QStringLiteral("工作簿所在的文件夹“%1”是只读的，不能在其中保存。").arg(info.absolutePath());
     return {};
 }
 
