@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Form22.h"
 #include "Form51.h"
+#include "ImportCommands.h"
 #include "RelinkDataSheet.h"
 #include "UserForm1.h"
 #include "UserForm6.h"
@@ -19,6 +20,8 @@ void Wire_Commands()
     c.resetDataSheet = [](QWidget *owner) { Reset_Data_Sheet_Menu(owner); };
     c.showPaperAnalysis = [](QWidget *owner) { Show_Paper_Analysis_Dialog(owner); };
     c.showCommentEditor = [](QWidget *owner) { Show_Comment_Editor(owner); };
+    c.importRoster = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Roster); };
+    c.importMarks = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Marks); };
 }
 
 }  // namespace quorvane
