@@ -52,8 +52,13 @@ protected:
 
         ClassSettings s = ClassSettings::defaults();
         s.classCount = QStringLiteral("2");
-        EXPECT_FALSE(session::runHandler(nullptr, [&] { Set_Only(*xlApp, *wb, s, nullptr); }));
-        EXPECT_FALSE(session::runHandler(nullptr, [&] { Set_And_Generate(*xlApp, *wb, s, nullptr); }));
+        // Refused with a message before anything is written.
+        bool done = true;
+        session::runHandler(nullptr, [&] { done = Set_Only(*xlApp, *wb, s, nullptr); });
+        EXPECT_FALSE(done);
+        done = true;
+        session::runHandler(nullptr, [&] { done = Set_And_Generate(*xlApp, *wb, s, nullptr); });
+        EXPECT_FALSE(done);
         EXPECT_FALSE(session::runHandler(nullptr, [&] { Delete_Class_Settings(*xlApp, *wb); }));
         ASSERT_EQ(script.messages().size(), 3);
         for (const auto &m : script.messages())
