@@ -28,26 +28,55 @@ std::optional<SubjectMatch> Find_Subject(Workbook &wb, const QString &subject)
     return match;
 }
 
+namespace {
+
+// A full mark as a number: a number, numeric text ("100", " 120 "), or
+// nothing for an empty cell; any other text is not a full mark.
+std::optional<double> fullMarkNumber(const QVariant &fullMark, bool *usable)
+{
+    *usable = true;
+    if (!fullMark.isValid())
+        return std::nullopt;
+    if (fullMark.typeId() == QMetaType::Double)
+        return fullMark.toDouble();
+    bool ok = false;
+    const double n = fullMark.toString().trimmed().toDouble(&ok);
+    *usable = ok;
+    return ok ? std::optional<double>(n) : std::nullopt;
+}
+
+QString summaryRange(const QString &column)
+{
+    return QStringLiteral("%1%2:%1%3").arg(column).arg(SummaryFirstRow).arg(SummaryFirstRow + 17);
+}
+
+}  // namespace
+
 std::optional<QString> Check_Paper_Inputs(Workbook &wb, const QString &classText, const QString &subject)
 {
     static const QRegularExpression wholeNumber(QStringLiteral("^[1-9][0-9]{0,2}$"));
-    const QVariant countValue = wb.sheets(MainSheet).range(ClassCountCell).value2();
-    const int count = countValue.typeId() == QMetaType::Double ? int(std::lround(countValue.toDouble())) : 0;
     if (classText.isEmpty())
         return QStringLiteral("请先填写待查班级！");
-    if (count < 1)
-        return QStringLiteral("工作簿中还没有设置班级数！请先用“工具”→“设置”设置班级。");
-    if (!wholeNumber.match(classText).hasMatch() || classText.toInt() > count ||
-        !wb.hasSheet(classSheetName(classText)))
-        return QStringLiteral("班级“%1”不存在！请输入 1 到 %2 之间的班级号（不要带空格）。")
-            .arg(classText)
-            .arg(count);
+    // A class is there when its sheet is, whatever the count in h24 says.
+    if (!wholeNumber.match(classText).hasMatch() || !wb.hasSheet(classSheetName(classText))) {
+        const QString count = cellText(wb.sheets(MainSheet).range(ClassCountCell).value2());
+        return QStringLiteral("班级“%1”不存在！请输入已有班级工作表的班级号%2（不要带空格）。")
+            .arg(classText, count.isEmpty() ? QString() : QStringLiteral("（1 到 %1）").arg(count));
+    }
     const auto match = Find_Subject(wb, subject);
     if (subject.isEmpty() || !match)
         return QStringLiteral("科目“%1”不在科目列表中！请从列表中选择科目。").arg(subject);
-    const QVariant &fullMark = match->fullMark;
-    if (fullMark.isValid() && fullMark.typeId() != QMetaType::Double)
-        return QStringLiteral("科目“%1”的满分“%2”不是数字！请先在“设置”中改正。").arg(subject, cellText(fullMark));
+    bool usable = false;
+    fullMarkNumber(match->fullMark, &usable);
+    if (!usable)
+        return QStringLiteral("科目“%1”的满分“%2”不是数字！请先在“设置”中改正。").arg(subject, cellText(match->fullMark));
+    // An error in the class's summary would be copied as a blank: name it instead.
+    Worksheet cls = wb.sheets(classSheetName(classText));
+    QStringList errors = cls.range(QStringLiteral("B76:B77")).errorCells();
+    errors << cls.range(summaryRange(match->column)).errorCells();
+    if (!errors.isEmpty())
+        return QStringLiteral("“%1”的统计单元格 %2 显示错误值（如 #DIV/0!、#REF!），试卷分析没有写入。请先在 Calc 中检查这些单元格的公式。")
+            .arg(classSheetName(classText), errors.join(QStringLiteral("、")));
     return std::nullopt;
 }
 
@@ -60,9 +89,11 @@ void Write_Paper_Statistics(Workbook &wb, const QString &classText, const QStrin
     rates.range(RatesClassCell).setValue2(classText);
     rates.range(RatesSubjectCell).setValue2(subject);  // stored as text when it is not a number
 
-    // Row 6: the full mark as read, then its fractions in double precision.
-    const double fullMark = match->fullMark.isValid() ? match->fullMark.toDouble() : 0.0;
-    CellRow thresholds{match->fullMark};
+    // Row 6: the full mark, then its fractions in double precision.
+    bool usable = false;
+    const auto number = fullMarkNumber(match->fullMark, &usable);
+    const double fullMark = number.value_or(0.0);
+    CellRow thresholds{number ? QVariant(fullMark) : match->fullMark};
     for (double factor : ThresholdFactors)
         thresholds << fullMark * factor;
     rates.range(QStringLiteral("F6:P6")).setValues({thresholds});
@@ -70,8 +101,7 @@ void Write_Paper_Statistics(Workbook &wb, const QString &classText, const QStrin
     // The summary rows of the class sheet: c77 … c94 of the subject's column.
     Worksheet cls = wb.sheets(classSheetName(classText));
     const QString c = match->column;
-    const CellTable summary =
-        cls.range(QStringLiteral("%1%2:%1%3").arg(c).arg(SummaryFirstRow).arg(SummaryFirstRow + 17)).values();
+    const CellTable summary = cls.range(summaryRange(c)).values();
     const auto at = [&](int row) { return summary[row - SummaryFirstRow][0]; };
     const CellTable classInfo = cls.range(QStringLiteral("B76:B77")).values();
 

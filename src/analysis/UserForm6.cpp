@@ -88,9 +88,9 @@ UserForm6::UserForm6(QWidget *parent) : QDialog(parent)
     connect(CommandButton2, &QPushButton::clicked, this, &UserForm6::CommandButton2_Click);
 }
 
-void UserForm6::UserForm_Initialize()
+bool UserForm6::UserForm_Initialize()
 {
-    session::runHandler(this, [&] {
+    return session::runHandler(this, [&] {
         Worksheet main = wb->sheets(layout::MainSheet);
         const CellTable names = main.range(QStringLiteral("A29:A41")).values();
         ComboBox1->clear();
@@ -125,7 +125,11 @@ void Show_Paper_Analysis_Dialog(QWidget *parent)
 {
     if (!theDialog || !theDialog->isVisible()) {  // a closed one is on its way out
         theDialog = new UserForm6(parent);
-        theDialog->UserForm_Initialize();
+        // An empty list would offer nothing to analyse: the message has said why.
+        if (!theDialog->UserForm_Initialize()) {
+            delete theDialog;
+            return;
+        }
     }
     theDialog->show();
     theDialog->raise();

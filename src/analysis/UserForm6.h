@@ -23,15 +23,17 @@ public:
     QPushButton *CommandButton1;
     QPushButton *CommandButton2;
 
-    // Fills the subject list and the class hint from the workbook.
-    void UserForm_Initialize();
+    // Fills the subject list and the class hint from the workbook; false
+    // (with the message shown) when they cannot be read.
+    bool UserForm_Initialize();
 
 public slots:
     void CommandButton1_Click();
     void CommandButton2_Click();
 };
 
-// The menu item "试卷分析": the one dialog, created and initialised on first use.
+// The menu item "试卷分析": the one dialog, created and initialised on first
+// use; it does not open when its lists cannot be read.
 void Show_Paper_Analysis_Dialog(QWidget *parent = nullptr);
 UserForm6 *paperAnalysisDialog();  // the open dialog, if any
 

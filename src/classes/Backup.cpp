@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace quorvane {
@@ -12,6 +13,13 @@ namespace {
 
 const QString BackupFolder = QStringLiteral("backups");
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+// The copies in the order the program made them, one file name a line. The
+// stamp in a name is the clock's word only: a clock set back would make a new
+// copy look oldest.
+const QString OrderFile = QStringLiteral(".order");
+
+constexpr auto OwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr auto OwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 QString suffixOf(const QFileInfo &file) { return file.suffix().isEmpty() ? QString() : u'.' + file.suffix(); }
 
@@ -24,31 +32,90 @@ QRegularExpression backupName(const QFileInfo &file)
                                        QRegularExpression::escape(suffixOf(file))));
 }
 
-}  // namespace
+QStringList recordedOrder(const QDir &folder)
+{
+    QFile file(folder.filePath(OrderFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
 
-QStringList workbookBackups(const QString &path)
+void recordOrder(const QDir &folder, const QStringList &names)
+{
+    QSaveFile file(folder.filePath(OrderFile));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(OwnerOnlyFile);
+    file.write(names.join(u'\n').toUtf8() + '\n');
+    file.commit();
+}
+
+// File names of the workbook's copies, oldest first: copies the order file
+// does not know (made before it existed) by their stamps, then the recorded
+// ones in the order they were made.
+QStringList copiesInOrder(const QString &path)
 {
     const QFileInfo file(path);
     const QDir folder(file.dir().filePath(BackupFolder));
     const QRegularExpression pattern = backupName(file);
-    struct Copy {
+    QStringList present;
+    for (const QString &name : folder.entryList(QDir::Files))
+        if (pattern.match(name).hasMatch())
+            present << name;
+    QStringList recorded;
+    for (const QString &name : recordedOrder(folder))
+        if (present.contains(name) && !recorded.contains(name))
+            recorded << name;
+    struct Unrecorded {
         QString stamp;
         int n;
-        QString path;
+        QString name;
     };
-    std::vector<Copy> copies;
-    for (const QString &name : folder.entryList(QDir::Files)) {
+    std::vector<Unrecorded> older;
+    for (const QString &name : present) {
+        if (recorded.contains(name))
+            continue;
         const auto m = pattern.match(name);
-        if (m.hasMatch())
-            copies.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(),
-                              folder.filePath(name)});
+        older.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), name});
     }
-    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
+    std::sort(older.begin(), older.end(), [](const Unrecorded &a, const Unrecorded &b) {
         return a.stamp != b.stamp ? a.stamp < b.stamp : a.n < b.n;
     });
+    QStringList names;
+    for (const Unrecorded &c : older)
+        names << c.name;
+    return names + recorded;
+}
+
+// The file's bytes into a new file readable by its owner only. False (and
+// no file left) when it cannot be written whole.
+bool copyPrivately(const QString &from, const QString &to)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    target.setPermissions(OwnerOnlyFile);
+    bool ok = true;
+    while (ok && !source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        ok = !chunk.isEmpty() && target.write(chunk) == chunk.size();
+    }
+    ok = ok && target.flush() && target.size() == source.size();
+    target.close();
+    if (!ok)
+        QFile::remove(to);
+    return ok;
+}
+
+}  // namespace
+
+QStringList workbookBackups(const QString &path)
+{
+    const QDir folder(QFileInfo(path).dir().filePath(BackupFolder));
     QStringList paths;
-    for (const Copy &c : copies)
-        paths << c.path;
+    for (const QString &name : copiesInOrder(path))
+        paths << folder.filePath(name);
     return paths;
 }
 
@@ -59,21 +126,29 @@ QString Back_Up_Workbook_File(const QString &path, const QString &refusal, const
     QDir folder = file.dir();
     if (!file.exists())
         throw SpreadsheetError(failed + QStringLiteral("，文件不存在。"));
+    const bool existed = QFileInfo(folder.filePath(BackupFolder)).isDir();
     if (!folder.mkpath(BackupFolder) || !folder.cd(BackupFolder))
         throw SpreadsheetError(failed + QStringLiteral("，不能建立文件夹“%1”。").arg(folder.filePath(BackupFolder)));
+    if (!existed)
+        QFile::setPermissions(folder.path(), OwnerOnlyFolder);
     const QString stem = file.completeBaseName() + u'-' + when.toString(StampFormat);
     const QString suffix = suffixOf(file);
     QString copy = folder.filePath(stem + suffix);
     for (int i = 2; QFileInfo::exists(copy); ++i)
         copy = folder.filePath(QStringLiteral("%1-%2%3").arg(stem).arg(i).arg(suffix));
     // A copy cut short (disk full) is no backup: it goes, and the command is refused.
-    if (!QFile::copy(file.filePath(), copy) || QFileInfo(copy).size() != file.size()) {
-        QFile::remove(copy);
-        throw SpreadsheetError(failed + QStringLiteral("，不能写入“%1”。").arg(copy));
-    }
-    const QStringList copies = workbookBackups(path);
-    for (qsizetype i = 0; i + KeptBackups < copies.size(); ++i)
-        QFile::remove(copies[i]);
+    if (!copyPrivately(file.filePath(), copy))
+        throw SpreadsheetError(failed + QStringLiteral("，不能写入“%1”（磁盘已满或文件夹只读？）。").arg(copy));
+
+    // The new copy is the newest whatever the clock says; the oldest beyond
+    // the newest ten go.
+    QStringList names = copiesInOrder(path);
+    const QString made = QFileInfo(copy).fileName();
+    names.removeAll(made);
+    names << made;
+    while (names.size() > KeptBackups)
+        QFile::remove(folder.filePath(names.takeFirst()));
+    recordOrder(folder, names);
     return copy;
 }
 

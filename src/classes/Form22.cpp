@@ -164,10 +164,21 @@ void Form22::Form_Load()
 {
     for (int n = 1; n <= layout::MaxClasses; ++n)
         Combo2->addItem(QString::number(n));
-    Combo2->setEditText(QString::number(layout::DefaultClassCount));
     Combo1->addItems({QStringLiteral("期末考试"), QStringLiteral("期中考试"), QStringLiteral("第一次月考"),
                       QStringLiteral("第二次月考"), QString(10, u' ')});
-    Combo1->setEditText(layout::DefaultExam);
+    showSettings(ClassSettings::defaults());
+}
+
+void Form22::showSettings(const ClassSettings &s)
+{
+    Text1->setText(s.school);
+    Combo2->setEditText(s.classCount);
+    Text3->setText(s.grade);
+    Combo1->setEditText(s.exam);
+    for (int i = 0; i < layout::SubjectCount; ++i) {
+        subjectNameBoxes[i]->setText(s.subjectNames[i]);
+        fullMarkBoxes[i]->setText(s.fullMarks[i]);
+    }
 }
 
 ClassSettings Form22::settings() const
@@ -211,8 +222,15 @@ void Form22::Command4_Click() { close(); }
 
 Form22 *Show_Settings_Dialog()
 {
-    if (!settingsDialog)
+    if (!settingsDialog) {
+        // The boxes show what the workbook holds, so that a button writes
+        // back only what the teacher changed.
+        ClassSettings current = ClassSettings::defaults();
+        if (wb && !session::runHandler(nullptr, [&] { current = Read_Settings(*wb); }))
+            return nullptr;
         settingsDialog = new Form22;
+        settingsDialog->showSettings(current);
+    }
     settingsDialog->show();
     settingsDialog->raise();
     settingsDialog->activateWindow();

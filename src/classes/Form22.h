@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog "设置": school, grade, examination, class count and the
-// twelve subjects with their full marks. It always opens with the defaults and
-// reads nothing from the workbook.
+// twelve subjects with their full marks. It opens with what the workbook's
+// settings cells hold.
 
 #include "WriteSettings.h"
 
@@ -41,6 +41,7 @@ public:
     QPushButton *Command1, *Command2, *Command3, *Command4;
 
     ClassSettings settings() const;  // the texts as they stand
+    void showSettings(const ClassSettings &settings);
 
 public slots:
     void Command1_Click();  // 设置且生成班级
@@ -53,7 +54,9 @@ private:
 };
 
 // The menu item "设置": shows the one settings dialog, modeless, creating it
-// when it is not open. Returns it.
+// when it is not open, filled from the session's workbook (the defaults when
+// there is none). Returns it; nothing when the workbook could not be read,
+// which has been told in a message.
 Form22 *Show_Settings_Dialog();
 
 }  // namespace quorvane

@@ -1,13 +1,14 @@
 #include "GenerateClassSheets.h"
 
 #include "ClassCount.h"
-#include "Form4.h"
 #include "Layout.h"
 #include "MessageBox.h"
 #include "RelinkDataSheet.h"
 #include "Session.h"
 
+#include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
 
 namespace quorvane {
 
@@ -17,16 +18,8 @@ namespace {
 
 const QString CopyOfFirstClass = FirstClassSheet + QStringLiteral(" (2)");
 
-QString contactAddress()
-{
-    QString address = Form4::emailAddress();
-    if (address.startsWith(QStringLiteral("mailto:")))
-        address.remove(0, 7);
-    return address;
-}
-
 // One pass of the loop: class k's sheet from a fresh copy of "1班".
-void makeClassSheet(Workbook &wb, int k, QWidget *dialog)
+void makeClassSheet(Workbook &wb, int k)
 {
     const QString number = QString::number(k);
     Worksheet first = wb.sheets(FirstClassSheet);
@@ -41,10 +34,7 @@ void makeClassSheet(Workbook &wb, int k, QWidget *dialog)
     wb.selection().replace(QStringLiteral("1"), number, Range::Part, false);
 
     copy.range(ClassGradeRankFirstCell).select();
-    if (k <= MaxClasses)
-        wb.activeCell().setFormulaR1C1(classLinkFormula(k));
-    else
-        platform::msgBox(dialog, tooManyClassesMessage(), platform::PlainTitle);
+    wb.activeCell().setFormulaR1C1(classLinkFormula(k));
 
     copy.range(ClassGradeRankFirstCell).select();
     wb.selection().autoFill(copy.range(ClassGradeRankRange));
@@ -55,22 +45,21 @@ void makeClassSheet(Workbook &wb, int k, QWidget *dialog)
 
 }  // namespace
 
-QString tooManyClassesMessage()
+QStringList classSheetsInTheWay(const Workbook &wb)
 {
-    return QStringLiteral("对不起!目前本软件还不支持15个以上班级，请与作者联系：") + contactAddress() +
-           QStringLiteral("!");
-}
-
-QStringList classSheetsInTheWay(const Workbook &wb, int classCount)
-{
-    const QStringList sheets = wb.sheetNames();
-    QStringList inTheWay;
-    if (sheets.contains(CopyOfFirstClass))
-        inTheWay << CopyOfFirstClass;
-    for (int k = 2; k <= std::max(classCount, MaxClasses); ++k) {
-        if (sheets.contains(classSheetName(k)))
-            inTheWay << classSheetName(k);
+    static const QRegularExpression className(QStringLiteral("^([1-9][0-9]{0,8})班$"));
+    QList<std::pair<int, QString>> found;
+    for (const QString &name : wb.sheetNames()) {
+        const auto m = className.match(name);
+        if (m.hasMatch() && m.captured(1).toInt() >= 2)
+            found.append({m.captured(1).toInt(), name});
     }
+    std::sort(found.begin(), found.end());
+    QStringList inTheWay;
+    for (const auto &entry : found)
+        inTheWay << entry.second;
+    if (wb.hasSheet(CopyOfFirstClass))
+        inTheWay << CopyOfFirstClass;
     return inTheWay;
 }
 
@@ -83,17 +72,44 @@ QString classSheetsInTheWayMessage(const QStringList &inTheWay)
     });
 }
 
+std::optional<QString> Check_Generation(Workbook &wb)
+{
+    const auto refused = [](const QString &why) {
+        return platform::paragraphs({why, QStringLiteral("没有生成班级，工作簿没有改动。")});
+    };
+    for (const QString &name : {MainSheet, DataSheet, RankingSheet, FirstClassSheet})
+        if (!wb.hasSheet(name))
+            return refused(QStringLiteral("找不到工作表“%1”。").arg(name));
+    if (wb.sheetCount() < ClassSheetInsertPosition)
+        return refused(QStringLiteral("工作簿中的工作表少于 %1 个，班级工作表没有插入的位置。").arg(ClassSheetInsertPosition));
+    const QStringList inTheWay = classSheetsInTheWay(wb);
+    if (!inTheWay.isEmpty())
+        return classSheetsInTheWayMessage(inTheWay);
+    Worksheet first = wb.sheets(FirstClassSheet);
+    for (const QString &cells : {SubjectHeaderRange, ClassNumberRange, ClassGradeRankRange}) {
+        const QString blocked = first.range(cells).writeBlocker();
+        if (!blocked.isEmpty())
+            return refused(QStringLiteral("班级工作表由“%1”复制而来，但不能改写%2 请先取消“%1”的保护。")
+                               .arg(FirstClassSheet, blocked));
+    }
+    const QString markBlocked = wb.sheets(MainSheet).range(GenerationMarkCell).writeBlocker();
+    if (!markBlocked.isEmpty())
+        return refused(QStringLiteral("不能改写%1").arg(markBlocked));
+    if (!wb.sheets(DataSheet).acceptsPassword(QString()))
+        return refused(QStringLiteral("“%1”表设了密码保护，无法把班级链接到它。请先在 Calc 中取消它的密码。").arg(DataSheet));
+    return std::nullopt;
+}
+
 void Generate_Class_Sheets(Application &app, Workbook &wb, QWidget *dialog)
 {
     const int classCount = storedClassCount(wb, QStringLiteral("没有生成班级"));
-    const QStringList inTheWay = classSheetsInTheWay(wb, classCount);
-    if (!inTheWay.isEmpty())
-        throw SpreadsheetError(classSheetsInTheWayMessage(inTheWay));
+    if (const auto refused = Check_Generation(wb))
+        throw SpreadsheetError(*refused);
 
     for (int k = 2; k <= classCount; ++k) {
         app.setScreenUpdating(false);
         app.setDisplayAlerts(false);
-        makeClassSheet(wb, k, dialog);
+        makeClassSheet(wb, k);
     }
 
     Worksheet main = wb.sheets(MainSheet);

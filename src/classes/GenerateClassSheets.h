@@ -4,27 +4,30 @@
 
 #include "Spreadsheet.h"
 
+#include <optional>
+
 class QWidget;
 
 namespace quorvane {
 
 inline const QString GenerationSuccessMessage = QStringLiteral("设置成功！请重新启动本软件！");
 
-// Shown (titled "Quorvanekv6.3") for each class above 15, which gets its
-// sheet but no link formula.
-QString tooManyClassesMessage();
-
-// Sheets that stand where generating N classes would put its own: any of
-// 2班 … max(N, 15)班 and the copy name "1班 (2)". Generation is meant for a
-// workbook whose only class sheet is "1班".
-QStringList classSheetsInTheWay(const Workbook &wb, int classCount);
+// Class sheets other than "1班": every k班 from 2 up and the copy name
+// "1班 (2)", in class order. Generation needs a workbook without them;
+// deleting the class set-up removes them.
+QStringList classSheetsInTheWay(const Workbook &wb);
 QString classSheetsInTheWayMessage(const QStringList &inTheWay);
+
+// Why class sheets cannot be generated in `wb`, or nothing when they can: the
+// sheets generation works on, no class sheet in the way, the cells of "1班"
+// a copy rewrites, "数据" without a password, "主界面" Q1. Changes nothing.
+std::optional<QString> Check_Generation(Workbook &wb);
 
 // Reads N from "主界面" h24, copies "1班" into 2班 … N班 (each before the
 // fourth sheet), numbers and links them, clears Q1, relinks "数据", saves,
 // shows the success message, quits `app`, closes `dialog` and ends the
 // program. Refuses with a SpreadsheetError before changing anything when h24
-// is not a whole number or class sheets are in the way. When the save fails
+// is not a whole number from 1 to 15 or Check_Generation refuses. When the save fails
 // it throws without quitting, so nothing typed is lost.
 void Generate_Class_Sheets(Application &app, Workbook &wb, QWidget *dialog);
 

@@ -8,32 +8,51 @@
 
 namespace quorvane {
 
+namespace {
+
+// Every check of the settings buttons, in the order the teacher would fix
+// them; nothing is written before all have passed.
+std::optional<QString> settingsRefusal(Workbook &wb, const ClassSettings &settings, bool generate)
+{
+    if (auto refused = classCountRefusal(settings.classCount))
+        return refused;
+    if (auto refused = Check_Settings_Write(wb))
+        return refused;
+    if (generate)
+        return Check_Generation(wb);
+    return std::nullopt;
+}
+
+// Write_Settings stores the count as typed; a count read as its number
+// ("０５", " 5 ") goes in as that number.
+ClassSettings withPlainCount(ClassSettings settings)
+{
+    settings.classCount = QString::number(*wholeClassCount(settings.classCount));
+    return settings;
+}
+
+}  // namespace
+
 bool Set_And_Generate(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog)
 {
-    const auto classCount = wholeClassCount(settings.classCount);
-    if (!classCount) {
-        platform::msgBox(dialog, classCountRefusal(settings.classCount));
-        return false;
-    }
-    const QStringList inTheWay = classSheetsInTheWay(wb, *classCount);
-    if (!inTheWay.isEmpty()) {
-        platform::msgBox(dialog, classSheetsInTheWayMessage(inTheWay));
+    if (const auto refused = settingsRefusal(wb, settings, true)) {
+        platform::msgBox(dialog, *refused);
         return false;
     }
     // Generation rewrites the workbook and saves it: the saved file is kept first.
     Prepare_Destructive_Command(wb, QStringLiteral("没有生成班级"));
-    Write_Settings(app, wb, settings);
+    Write_Settings(app, wb, withPlainCount(settings));
     Generate_Class_Sheets(app, wb, dialog);
     return true;
 }
 
 bool Set_Only(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog)
 {
-    if (!wholeClassCount(settings.classCount)) {
-        platform::msgBox(dialog, classCountRefusal(settings.classCount));
+    if (const auto refused = settingsRefusal(wb, settings, false)) {
+        platform::msgBox(dialog, *refused);
         return false;
     }
-    Write_Settings(app, wb, settings);
+    Write_Settings(app, wb, withPlainCount(settings));
     wb.save();
     return true;
 }

@@ -70,8 +70,8 @@ void UserForm1::CommandButton1_Click()
     });
     QWidget *owner = parentWidget();
     close();
-    if (done && !report.missing.isEmpty())
-        platform::msgBox(owner, missingClassSheetsMessage(report.missing), platform::ProgramTitle);
+    if (done)
+        platform::msgBox(owner, deletionMessage(report), platform::ProgramTitle);
 }
 
 void UserForm1::CommandButton2_Click() { close(); }

@@ -18,6 +18,48 @@ ClassSettings ClassSettings::defaults()
     return s;
 }
 
+ClassSettings Read_Settings(const Workbook &wb)
+{
+    Worksheet main = wb.sheets(MainSheet);
+    const CellTable top = main.range(QStringLiteral("D22:H26")).values();  // d22, d24, h24, d26
+    const CellTable subjects = main.range(subjectSlot(1).nameCell + u':' + subjectSlot(SubjectCount).markCell).values();
+    ClassSettings s;
+    s.school = cellText(top[0][0]);
+    s.grade = cellText(top[2][0]);
+    s.classCount = cellText(top[2][4]);
+    s.exam = cellText(top[4][0]);
+    for (int i = 0; i < SubjectCount; ++i) {
+        s.subjectNames[i] = cellText(subjects[i][0]);
+        s.fullMarks[i] = cellText(subjects[i][3]);
+    }
+    const bool neverGenerated = !cellText(main.range(GenerationMarkCell).value()).isEmpty();
+    if (neverGenerated && s.classCount == QStringLiteral("1"))
+        s.classCount = QString::number(DefaultClassCount);
+    return s;
+}
+
+std::optional<QString> Check_Settings_Write(const Workbook &wb)
+{
+    if (wb.readOnly())
+        return QStringLiteral("工作簿“%1”以只读方式打开，设置不能保存。没有做任何设置。").arg(wb.path());
+    for (const QString &name : {MainSheet, FirstClassSheet})
+        if (!wb.hasSheet(name))
+            return QStringLiteral("找不到工作表“%1”，没有做任何设置。").arg(name);
+    Worksheet main = wb.sheets(MainSheet);
+    const QStringList cells = {SchoolCell, ClassCountCell, GradeCell, ExamCell,
+                               subjectSlot(1).nameCell + u':' + subjectSlot(SubjectCount).nameCell,
+                               subjectSlot(1).markCell + u':' + subjectSlot(SubjectCount).markCell};
+    for (const QString &cell : cells) {
+        const QString blocked = main.range(cell).writeBlocker();
+        if (!blocked.isEmpty())
+            return QStringLiteral("不能写入%1 没有做任何设置。").arg(blocked);
+    }
+    const QString blocked = wb.sheets(FirstClassSheet).range(SubjectHeaderRange).writeBlocker();
+    if (!blocked.isEmpty())
+        return QStringLiteral("不能写入%1 没有做任何设置，请先取消“%2”的保护。").arg(blocked, FirstClassSheet);
+    return std::nullopt;
+}
+
 void Write_Settings(Application &app, Workbook &wb, const ClassSettings &settings)
 {
     app.setScreenUpdating(false);

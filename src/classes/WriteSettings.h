@@ -6,6 +6,7 @@
 #include "Spreadsheet.h"
 
 #include <array>
+#include <optional>
 
 namespace quorvane {
 
@@ -18,8 +19,17 @@ struct ClassSettings {
     std::array<QString, layout::SubjectCount> subjectNames;  // slot 1 … 12
     std::array<QString, layout::SubjectCount> fullMarks;
 
-    static ClassSettings defaults();  // what the dialog shows when it opens
+    static ClassSettings defaults();  // the dialog's defaults, also what a fresh workbook holds
 };
+
+// The settings as "主界面" holds them, each cell as the text it reads as. A
+// workbook whose classes were never generated and whose count is still the
+// fresh workbook's 1 gives the dialog's default count.
+ClassSettings Read_Settings(const Workbook &wb);
+
+// Why Write_Settings cannot write every cell, or nothing when it can
+// (a read-only workbook, a protected "主界面" or "1班"). Changes nothing.
+std::optional<QString> Check_Settings_Write(const Workbook &wb);
 
 // Screen updating off; "主界面" d22, h24, d24, d26; the subject names and full
 // marks a29 … a40, d29 … d40; the subject names into G2:R2 of "1班" (the

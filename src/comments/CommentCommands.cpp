@@ -31,25 +31,25 @@ void message(QWidget *parent, const QString &text) { platform::msgBox(parent, te
 
 // The number every button needs: refuses an empty box (the comment box then
 // shows a single space unless `blankComment` is off) and any other unusable
-// text.
-std::optional<int> buttonNumber(CommentEditorState &state, QWidget *parent, bool blankComment)
+// text. The refusal goes into `state.messages`.
+std::optional<int> buttonNumber(CommentEditorState &state, bool blankComment)
 {
     if (state.number.isEmpty()) {
-        message(parent, EmptyNumberMessage);
+        state.messages << EmptyNumberMessage;
         if (blankComment)
             state.comment = QStringLiteral(" ");
         return std::nullopt;
     }
     const auto n = studentNumber(state.number);
     if (!n)
-        message(parent, BadNumberMessage);
+        state.messages << BadNumberMessage;
     return n;
 }
 
-void warnIfNoComment(const CommentEditorState &state, QWidget *parent)
+void warnIfNoComment(CommentEditorState &state)
 {
     if (state.comment.isEmpty())
-        message(parent, NoCommentYetMessage);
+        state.messages << NoCommentYetMessage;
 }
 
 // Moves the number box to `n` and shows that student's row in every box.
@@ -94,7 +94,10 @@ bool Save_Comment(Workbook &wb, const CommentEditorState &state, QWidget *parent
         return false;
     }
     CommentEditorState checked = state;
-    const auto n = buttonNumber(checked, parent, false);
+    checked.messages.clear();
+    const auto n = buttonNumber(checked, false);
+    for (const QString &text : checked.messages)
+        message(parent, text);
     if (!n)
         return false;
     Worksheet sheet = wb.sheets(layout::CommentSheet);
@@ -104,42 +107,54 @@ bool Save_Comment(Workbook &wb, const CommentEditorState &state, QWidget *parent
     return true;
 }
 
-void Fetch_Comment(Workbook &wb, CommentEditorState &state, QWidget *parent)
+void Fetch_Comment(Workbook &wb, CommentEditorState &state)
 {
-    if (const auto n = buttonNumber(state, parent, true)) {
+    if (const auto n = buttonNumber(state, true)) {
         const StudentRow row = readRow(wb, *n);
         state.comment = row.comment;
         state.grade = row.grade;
+        // The displays show whom the comment belongs to.
+        state.name = row.name;
+        state.studentId = StudentIdPrefix + row.id;
     } else if (!state.number.isEmpty()) {
         return;  // refused: nothing was read
     }
-    warnIfNoComment(state, parent);
+    warnIfNoComment(state);
 }
 
-void Previous_Student(Workbook &wb, CommentEditorState &state, QWidget *parent)
+// A whole number of 1 or below (0 and negatives included) has nothing before it.
+void Previous_Student(Workbook &wb, CommentEditorState &state)
 {
-    const auto n = buttonNumber(state, parent, true);
+    if (state.number.isEmpty()) {
+        buttonNumber(state, true);
+        return;
+    }
+    bool whole = false;
+    const double typed = state.number.trimmed().toDouble(&whole);
+    if (whole && typed == std::floor(typed) && typed <= 1) {
+        state.messages << NothingBeforeMessage;
+        warnIfNoComment(state);
+        return;
+    }
+    const auto n = buttonNumber(state, true);
     if (!n)
         return;
-    if (*n <= 1)
-        message(parent, NothingBeforeMessage);
-    else
-        showStudent(wb, state, *n - 1);
-    warnIfNoComment(state, parent);
+    showStudent(wb, state, *n - 1);
+    warnIfNoComment(state);
 }
 
-void Next_Student(Workbook &wb, CommentEditorState &state, QWidget *parent)
+void Next_Student(Workbook &wb, CommentEditorState &state)
 {
-    const auto n = buttonNumber(state, parent, true);
+    const auto n = buttonNumber(state, true);
     if (n && *n >= MaxStudentNumber) {
-        message(parent, BadNumberMessage);
+        state.messages << BadNumberMessage;
         return;
     }
     if (n)
         showStudent(wb, state, *n + 1);
     else if (!state.number.isEmpty())
         return;
-    warnIfNoComment(state, parent);
+    warnIfNoComment(state);
 }
 
 }  // namespace quorvane

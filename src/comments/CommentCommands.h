@@ -29,6 +29,9 @@ struct CommentEditorState {
     QString name;       // TextBox14, column B
     QString comment;    // TextBox13
     QString grade;      // ComboBox1
+    // Messages of the last command, for the dialog to show once the boxes
+    // show what the command read (so the teacher sees whom they are about).
+    QStringList messages;
 };
 
 // The number as a whole number from 1 up (spaces around it allowed); nothing
@@ -43,11 +46,12 @@ void Look_Up_Student(Workbook &wb, CommentEditorState &state);
 // workbook. Returns whether it wrote.
 bool Save_Comment(Workbook &wb, const CommentEditorState &state, QWidget *parent);
 
-// "调该生已有评语修改".
-void Fetch_Comment(Workbook &wb, CommentEditorState &state, QWidget *parent);
+// "调该生已有评语修改". Its messages go into `state.messages`.
+void Fetch_Comment(Workbook &wb, CommentEditorState &state);
 
 // "≤" and "≥": move to the previous or next number and show that student.
-void Previous_Student(Workbook &wb, CommentEditorState &state, QWidget *parent);
-void Next_Student(Workbook &wb, CommentEditorState &state, QWidget *parent);
+// A number of 1 or below has nothing before it. Messages go into `state.messages`.
+void Previous_Student(Workbook &wb, CommentEditorState &state);
+void Next_Student(Workbook &wb, CommentEditorState &state);
 
 }  // namespace quorvane

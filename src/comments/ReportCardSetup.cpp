@@ -3,81 +3,193 @@
 #include "Layout.h"
 #include "MessageBox.h"
 #include "Settings.h"
+#include "ShownClass.h"
 
 #include <QRegularExpression>
-#include <cmath>
+#include <algorithm>
 
 namespace quorvane {
 
+using namespace layout;
+
 namespace {
 
-std::optional<int> classNumber(const QVariant &value)
+// Whether `text` occurs in the used part of `columns` of `sheet`, in any
+// cell's content, formulas included (what Replace would find).
+bool contains(const Worksheet &sheet, const QString &columns, const QString &text)
 {
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    if (!ok || v != std::floor(v) || v < 1 || v > layout::MaxClasses)
-        return std::nullopt;
-    return int(v);
+    const int last = sheet.lastUsedRow();
+    if (last < 1)
+        return false;
+    const QString area = QStringLiteral("%1%3:%2%4")
+                             .arg(columns.section(u':', 0, 0), columns.section(u':', 1, 1))
+                             .arg(1)
+                             .arg(last);
+    for (const QStringList &row : sheet.range(area).formulas())
+        for (const QString &cell : row)
+            if (cell.contains(text, Qt::CaseInsensitive))
+                return true;
+    return false;
 }
 
-void replaceIn(Worksheet sheet, const QString &columns, const QString &what, const QString &replacement)
+// Two-digit classes first: their names hold the one-digit ones ("11班" holds "1班").
+QList<int> replaceOrder(const QList<int> &olds, int NEW)
+{
+    QList<int> order;
+    for (int k : olds)
+        if (k != NEW && !order.contains(k))
+            order << k;
+    std::sort(order.begin(), order.end(), [](int a, int b) { return a > b; });
+    return order;
+}
+
+int replaceIn(Worksheet sheet, const QString &columns, const QList<int> &olds, int NEW)
 {
     sheet.select();
     Range selection = sheet.columns(columns);
     selection.select();
-    selection.replace(what, replacement, Range::Part, false);
+    int replaced = 0;
+    for (int k : olds)
+        replaced += selection.replace(classSheetName(k), classSheetName(NEW), Range::Part, false);
+    return replaced;
+}
+
+void undoIn(Worksheet sheet, const QString &columns, const QList<int> &olds, int NEW)
+{
+    try {
+        Range all = sheet.columns(columns);
+        for (int k : olds)
+            all.replace(classSheetName(NEW), classSheetName(k), Range::Part, false);
+    } catch (const SpreadsheetError &) {
+        // Calc has gone: nothing left to put back
+    }
+}
+
+// "写评语" unprotected for the rewrite and protected again however it ends.
+class CommentSheetOpen {
+public:
+    CommentSheetOpen(Worksheet sheet, QString password) : sheet_(std::move(sheet)), password_(std::move(password))
+    {
+        sheet_.unprotect(password_);
+    }
+    ~CommentSheetOpen()
+    {
+        try {
+            sheet_.protect(password_);
+        } catch (const SpreadsheetError &) {
+        }
+    }
+    CommentSheetOpen(const CommentSheetOpen &) = delete;
+    CommentSheetOpen &operator=(const CommentSheetOpen &) = delete;
+
+private:
+    Worksheet sheet_;
+    QString password_;
+};
+
+QString notSwitched(const QString &why)
+{
+    return platform::paragraphs({why, QStringLiteral("“%1”和“%2”都没有改动。").arg(CommentSheet, ReportSheet)});
 }
 
 }  // namespace
 
+std::optional<QString> Check_Report_Switch(Workbook &wb, const QList<int> &olds, int NEW, bool mustBeNamed)
+{
+    for (const QString &name : {CommentSheet, ReportSheet})
+        if (!wb.hasSheet(name))
+            return notSwitched(QStringLiteral("找不到工作表“%1”。").arg(name));
+    Worksheet comments = wb.sheets(CommentSheet);
+    Worksheet cards = wb.sheets(ReportSheet);
+    const QString blocked = cards.columns(ReportReferenceColumns).writeBlocker();
+    if (!blocked.isEmpty())
+        return notSwitched(QStringLiteral("不能改写%1 请先取消“%2”的保护。").arg(blocked, ReportSheet));
+    if (!comments.acceptsPassword(platform::worksheetPassword()))
+        return notSwitched(QStringLiteral("“%1”的保护密码与设置中的工作表密码不一致，无法取消保护。"
+                                          "请在 Quorvane.conf 的 WorksheetPassword 中填写这张表的密码。")
+                               .arg(CommentSheet));
+    for (int k : mustBeNamed ? replaceOrder(olds, NEW) : QList<int>{}) {
+        const QString name = classSheetName(k);
+        for (const auto &[sheet, columns] : {std::pair{comments, CommentReferenceColumns},
+                                             std::pair{cards, ReportReferenceColumns}}) {
+            if (!contains(sheet, columns, name))
+                return notSwitched(QStringLiteral("“%1”的 %2 列中找不到对“%3”的引用，无法把它换成“%4”。")
+                                       .arg(sheet.name(), columns, name, classSheetName(NEW)));
+        }
+    }
+    return std::nullopt;
+}
+
+void Switch_Report_Classes(Workbook &wb, const QList<int> &olds, int NEW, bool mustBeNamed)
+{
+    if (const auto refusal = Check_Report_Switch(wb, olds, NEW, mustBeNamed))
+        throw SpreadsheetError(*refusal);
+    const QList<int> order = replaceOrder(olds, NEW);
+    Worksheet comments = wb.sheets(CommentSheet);
+    Worksheet cards = wb.sheets(ReportSheet);
+    if (!order.isEmpty()) {
+        CommentSheetOpen open(comments, platform::worksheetPassword());
+        int replaced = replaceIn(comments, CommentReferenceColumns, order, NEW);
+        try {
+            const int onCards = replaceIn(cards, ReportReferenceColumns, order, NEW);
+            if (mustBeNamed && (replaced == 0 || onCards == 0))
+                throw SpreadsheetError(notSwitched(QStringLiteral("替换没有改动任何引用，班级没有切换。")));
+        } catch (const SpreadsheetError &) {
+            undoIn(comments, CommentReferenceColumns, order, NEW);
+            undoIn(cards, ReportReferenceColumns, order, NEW);
+            throw;
+        }
+    }
+    wb.scrollWorkbookTabs(1);
+    wb.sheets(FirstClassSheet).select();
+}
+
 void Switch_Report_Class(Workbook &wb, const QString &OLD, const QString &NEW)
 {
-    const QString what = layout::classSheetName(OLD);
-    const QString replacement = layout::classSheetName(NEW);
-    const QString password = platform::worksheetPassword();
-
-    Worksheet comments = wb.sheets(layout::CommentSheet);
-    comments.unprotect(password);
-    replaceIn(comments, layout::CommentReferenceColumns, what, replacement);
-    comments.protect(password);
-
-    replaceIn(wb.sheets(layout::ReportSheet), layout::ReportReferenceColumns, what, replacement);
-    wb.scrollWorkbookTabs(1);
-    wb.sheets(layout::FirstClassSheet).select();
+    bool oldOk = false, newOk = false;
+    const int from = OLD.toInt(&oldOk), to = NEW.toInt(&newOk);
+    if (!oldOk || !newOk)
+        throw SpreadsheetError(notSwitched(QStringLiteral("班号“%1”或“%2”不是整数。").arg(OLD, NEW)));
+    Switch_Report_Classes(wb, {from}, to);
 }
 
-std::optional<int> shownReportClass(Workbook &wb)
-{
-    return classNumber(wb.sheets(layout::CommentSheet).range(layout::CommentClassCell).value2());
-}
+std::optional<int> shownReportClass(Workbook &wb) { return shownReportClassOf(wb); }
 
 std::optional<QString> Check_Report_Class(Workbook &wb, const QString &choice, int *number)
 {
     static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]?$"));
     const QString typed = choice.trimmed();
-    const auto k = digits.match(typed).hasMatch() ? classNumber(typed.toInt()) : std::nullopt;
-    if (!k)
-        return QStringLiteral("任教班级要选 1 到 %1 之间的班号，现在是“%2”。").arg(layout::MaxClasses).arg(choice);
-    if (!wb.hasSheet(layout::classSheetName(*k)))
-        return QStringLiteral("工作表“%1”不存在，请先生成该班级。").arg(layout::classSheetName(*k));
+    const int value = digits.match(typed).hasMatch() ? typed.toInt() : 0;
+    if (value < 1 || value > MaxClasses)
+        return QStringLiteral("任教班级要选 1 到 %1 之间的班号，现在是“%2”。").arg(MaxClasses).arg(choice);
+    if (!wb.hasSheet(classSheetName(value)))
+        return QStringLiteral("工作表“%1”不存在，请先生成该班级。").arg(classSheetName(value));
     if (!shownReportClass(wb))
-        return QStringLiteral("“%1”的 %2 没有给出当前显示的班号，无法切换班级。")
-            .arg(layout::CommentSheet, layout::CommentClassCell);
+        return QStringLiteral("无法确定“%1”和“%2”现在显示的是哪个班（它们的公式指向不同的班级，或 %3 没有给出班号），无法切换班级。")
+            .arg(CommentSheet, ReportSheet, CommentClassCell);
     if (number)
-        *number = *k;
+        *number = value;
     return std::nullopt;
 }
 
 bool Set_Up_Report_Cards(Workbook &wb, const QString &choice, const QString &teacher, QWidget *parent)
 {
     int k = 0;
-    if (const auto refusal = Check_Report_Class(wb, choice, &k)) {
+    std::optional<QString> refusal = Check_Report_Class(wb, choice, &k);
+    const int shown = refusal ? 0 : *shownReportClass(wb);
+    if (!refusal)
+        refusal = Check_Report_Switch(wb, {shown}, k);
+    if (!refusal) {
+        const QString blocked = wb.sheets(CommentSheet).range(CommentTeacherCell).writeBlocker();
+        if (!blocked.isEmpty())
+            refusal = QStringLiteral("班主任姓名写不进 %1").arg(blocked);
+    }
+    if (refusal) {
         platform::msgBox(parent, *refusal, platform::ProgramTitle);
         return false;
     }
-    const QString OLD = QString::number(*shownReportClass(wb));
-    wb.sheets(layout::CommentSheet).range(layout::CommentTeacherCell).setValue(teacher);
-    Switch_Report_Class(wb, OLD, QString::number(k));
+    wb.sheets(CommentSheet).range(CommentTeacherCell).setValue(teacher);
+    Switch_Report_Classes(wb, {shown}, k);
     wb.save();
     platform::msgBox(parent, ReportSetupSuccessMessage, platform::ProgramTitle);
     return true;

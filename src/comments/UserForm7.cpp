@@ -1,12 +1,14 @@
 #include "UserForm7.h"
 
 #include "Fonts.h"
+#include "MessageBox.h"
 #include "PhraseBanks.h"
 #include "PhrasePick.h"
 #include "ReportCardSetup.h"
 #include "Session.h"
 #include "Twips.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +215,19 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
     Label1->setGeometry(twipsRect(12840, 7200, 2520, 3000));
     setTextColour(Label1, Teal);
 
+    // No button answers Enter: Enter in the number box looks the student up,
+    // elsewhere it does nothing (the report-card button rewrites and saves
+    // the workbook, and must only run when clicked).
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(TextBox12, &QLineEdit::returnPressed, this, &UserForm7::TextBox12_Change);
+    connect(TextBox13, &QPlainTextEdit::textChanged, this, [this] {
+        if (!fillingBoxes_)
+            commentUnsaved_ = !TextBox13->toPlainText().trimmed().isEmpty();
+    });
+
     connect(TextBox12, &QLineEdit::textChanged, this, &UserForm7::TextBox12_Change);
     for (PhraseSource *box : phraseSources)
         connect(box, &PhraseSource::mouseUp, this, [this, box] { Pick_Phrase(box, TextBox13); });
@@ -262,17 +277,59 @@ void UserForm7::showState(const CommentEditorState &s)
     }
     TextBox20->setText(s.studentId);
     TextBox14->setText(s.name);
-    if (TextBox13->toPlainText() != s.comment)
+    if (TextBox13->toPlainText() != s.comment) {
+        fillingBoxes_ = true;
         TextBox13->setPlainText(s.comment);
+        fillingBoxes_ = false;
+        commentUnsaved_ = false;  // it shows what the sheet holds
+    }
     if (ComboBox1->currentText() != s.grade)
         ComboBox1->setEditText(s.grade);
 }
 
-void UserForm7::runCommand(void (*command)(Workbook &, CommentEditorState &, QWidget *))
+// The boxes show what the command read before its messages say anything
+// about it.
+void UserForm7::runCommand(void (*command)(Workbook &, CommentEditorState &))
 {
     CommentEditorState s = state();
-    session::runHandler(this, [&] { command(*wb, s, this); });
+    session::runHandler(this, [&] { command(*wb, s); });
     showState(s);
+    for (const QString &text : s.messages)
+        platform::msgBox(this, text, platform::PlainTitle);
+}
+
+bool UserForm7::mayClose()
+{
+    if (!commentUnsaved_ || TextBox13->toPlainText().trimmed().isEmpty())
+        return true;
+    switch (platform::askYesNoCancel(this, UnsavedCommentQuestion, platform::PlainTitle)) {
+    case platform::Answer::Yes:
+        CommandButton4_Click();
+        return !commentUnsaved_;  // a refused or failed save keeps the editor open
+    case platform::Answer::No:
+        return true;
+    case platform::Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+void UserForm7::closeEvent(QCloseEvent *event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    commentUnsaved_ = false;  // answered already: closing asks no more
+    QDialog::closeEvent(event);
+}
+
+void UserForm7::reject()
+{
+    if (mayClose()) {
+        commentUnsaved_ = false;  // answered already: closing asks no more
+        QDialog::reject();
+    }
 }
 
 void UserForm7::TextBox12_Change()
@@ -290,7 +347,10 @@ void UserForm7::TextBox12_Change()
 void UserForm7::CommandButton4_Click()
 {
     const CommentEditorState s = state();
-    session::runHandler(this, [&] { Save_Comment(*wb, s, this); });
+    bool saved = false;
+    session::runHandler(this, [&] { saved = Save_Comment(*wb, s, this); });
+    if (saved)
+        commentUnsaved_ = false;
 }
 
 void UserForm7::CommandButton6_Click() { runCommand(&Fetch_Comment); }

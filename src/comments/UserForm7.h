@@ -65,6 +65,9 @@ public:
 
     void UserForm_Initialize();
 
+    inline static const QString UnsavedCommentQuestion = QStringLiteral("评语还没有保存，要保存吗？");
+    bool commentUnsaved() const { return commentUnsaved_; }
+
 public slots:
     void TextBox12_Change();
     void CommandButton4_Click();
@@ -74,10 +77,19 @@ public slots:
     void CommandButton2_Click();
     void CommandButton8_Click();
 
+protected:
+    // Closing with a comment typed or picked but not saved asks first.
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
 private:
     CommentEditorState state() const;
     void showState(const CommentEditorState &state);
-    void runCommand(void (*command)(Workbook &, CommentEditorState &, QWidget *));
+    void runCommand(void (*command)(Workbook &, CommentEditorState &));
+    bool mayClose();
+
+    bool commentUnsaved_ = false;  // the comment box holds text that was typed or picked, not saved
+    bool fillingBoxes_ = false;    // the program, not the teacher, is changing the boxes
 };
 
 // The toolbar's "写评语": the one comment editor, created on first use.

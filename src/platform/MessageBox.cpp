@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 
 namespace quorvane::platform {
@@ -11,6 +12,8 @@ struct Script {
     QList<ShownMessage> messages;
     QStringList prompts;
     QQueue<std::optional<QString>> answers;
+    QStringList questions;
+    QQueue<Answer> questionAnswers;
 };
 Script *activeScript = nullptr;
 }  // namespace
@@ -41,6 +44,29 @@ std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QS
     return text;
 }
 
+Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &title)
+{
+    if (activeScript) {
+        activeScript->questions.append(text);
+        return activeScript->questionAnswers.isEmpty() ? Answer::Cancel : activeScript->questionAnswers.dequeue();
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 MessageScript::MessageScript() { activeScript = new Script; }
 MessageScript::~MessageScript()
 {
@@ -50,10 +76,13 @@ MessageScript::~MessageScript()
 void MessageScript::answerInput(const std::optional<QString> &answer) { activeScript->answers.enqueue(answer); }
 const QList<ShownMessage> &MessageScript::messages() const { return activeScript->messages; }
 QStringList MessageScript::prompts() const { return activeScript->prompts; }
+void MessageScript::answerQuestion(Answer answer) { activeScript->questionAnswers.enqueue(answer); }
+QStringList MessageScript::questions() const { return activeScript->questions; }
 void MessageScript::clear()
 {
     activeScript->messages.clear();
     activeScript->prompts.clear();
+    activeScript->questions.clear();
 }
 
 }  // namespace quorvane::platform

@@ -24,6 +24,10 @@ void msgBox(QWidget *parent, const QString &text, const QString &title = Program
 std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title,
                                 const QString &defaultText = {});
 
+// A question with the buttons 是, 否 and 取消; closing the box is 取消.
+enum class Answer { Yes, No, Cancel };
+Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &title = ProgramTitle);
+
 // For tests: no box is shown while a script is active.
 struct ShownMessage {
     QString title;
@@ -34,6 +38,8 @@ public:
     MessageScript();
     ~MessageScript();
     void answerInput(const std::optional<QString> &answer);  // queued, first in first out
+    void answerQuestion(Answer answer);  // queued; an unscripted question is cancelled
+    QStringList questions() const;
     const QList<ShownMessage> &messages() const;
     QStringList prompts() const;
     void clear();

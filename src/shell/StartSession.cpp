@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "Session.h"
 #include "Settings.h"
+#include "ShownClass.h"
 #include "TemplateAdditions.h"
 #include "TemplateBuilder.h"
 #include "WindowsDir.h"
@@ -29,6 +30,20 @@ QString readOnlyStartMessage(const QString &reason)
     });
 }
 
+namespace {
+
+// What an earlier version's workbook lacks is added once; a part that cannot
+// be added leaves the workbook as it was and the program starts all the same.
+void upgradeOlderWorkbook(Workbook &opened)
+{
+    try {
+        upgradeShownClassCell(opened, platform::worksheetPassword());
+    } catch (const SpreadsheetError &) {
+    }
+}
+
+}  // namespace
+
 void Start_Session(const QString &workbookPath, const Application::Options &options, QWidget *parent)
 {
     auto app = Application::create(options);
@@ -42,6 +57,8 @@ void Start_Session(const QString &workbookPath, const Application::Options &opti
         }
         const QString blocker = saveBlocker(workbookPath);
         Workbook opened = app->open(workbookPath);
+        if (blocker.isEmpty())
+            upgradeOlderWorkbook(opened);
         // Parts the template gained since this workbook was made. A part that
         // cannot be added is reported; the session goes on without it.
         QStringList added;

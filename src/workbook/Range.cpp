@@ -10,6 +10,8 @@
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellSeries.hpp>
 #include <com/sun/star/sheet/XFormulaParser.hpp>
@@ -84,20 +86,27 @@ css::table::CellAddress topLeft(const Range::Impl &r)
 }
 
 // Calc refuses writes to locked cells of a protected sheet without saying so;
-// say it.
-void requireEditable(const Range::Impl &r, const QString &what)
+// say it. Empty when the range may be written.
+QString editBlocker(const Range::Impl &r)
 {
     if (r.sheet->workbook->openedReadOnly)
-        throw SpreadsheetError(what + QStringLiteral("：工作簿以只读方式打开，不能修改。"));
+        return QStringLiteral("工作簿以只读方式打开，不能修改。");
     uno::Reference<css::util::XProtectable> protectable(r.sheet->sheet, uno::UNO_QUERY_THROW);
     if (!protectable->isProtected())
-        return;
+        return {};
     uno::Reference<css::beans::XPropertySet> props(r.range, uno::UNO_QUERY_THROW);
     css::util::CellProtection protection;
     // A range reports "locked" when any of its cells is locked.
     if ((props->getPropertyValue("CellProtection") >>= protection) && !protection.IsLocked)
-        return;
-    throw SpreadsheetError(what + QStringLiteral("：工作表“%1”受保护。").arg(sheetNameOf(r.sheet->sheet)));
+        return {};
+    return QStringLiteral("工作表“%1”受保护。").arg(sheetNameOf(r.sheet->sheet));
+}
+
+void requireEditable(const Range::Impl &r, const QString &what)
+{
+    const QString blocker = editBlocker(r);
+    if (!blocker.isEmpty())
+        throw SpreadsheetError(what + QStringLiteral("：") + blocker);
 }
 
 }  // namespace
@@ -280,6 +289,45 @@ QString Range::formula() const
 {
     return unoCall(QStringLiteral("无法读取单元格 %1 的公式").arg(address()), [&] {
         return toQ(firstCell(*d)->getFormula());
+    });
+}
+
+QList<QStringList> Range::formulas() const
+{
+    return unoCall(QStringLiteral("无法读取区域 %1 的公式").arg(where(*d)), [&] {
+        uno::Reference<css::sheet::XCellRangeFormula> range(d->range, uno::UNO_QUERY_THROW);
+        QList<QStringList> table;
+        for (const auto &row : range->getFormulaArray()) {
+            QStringList out;
+            out.reserve(row.getLength());
+            for (const auto &cell : row)
+                out << toQ(cell);
+            table << out;
+        }
+        return table;
+    });
+}
+
+QStringList Range::errorCells() const
+{
+    return unoCall(QStringLiteral("无法读取区域 %1").arg(where(*d)), [&] {
+        uno::Reference<css::sheet::XCellRangesQuery> query(d->range, uno::UNO_QUERY_THROW);
+        auto found = query->queryFormulaCells(css::sheet::FormulaResult::ERROR);
+        QStringList cells;
+        for (const auto &a : found->getRangeAddresses()) {
+            for (int r = a.StartRow; r <= a.EndRow; ++r)
+                for (int c = a.StartColumn; c <= a.EndColumn; ++c)
+                    cells << a1Address({r, c, r, c});
+        }
+        return cells;
+    });
+}
+
+QString Range::writeBlocker() const
+{
+    return unoCall(QStringLiteral("无法读取区域 %1 的保护").arg(where(*d)), [&] {
+        const QString blocker = editBlocker(*d);
+        return blocker.isEmpty() ? blocker : QStringLiteral("%1：%2").arg(where(*d), blocker);
     });
 }
 

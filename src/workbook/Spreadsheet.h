@@ -118,6 +118,11 @@ public:
     void unprotect();
     void unprotect(const QString &password);
     bool isProtected() const;
+    // Whether `password` lifts this sheet's protection (true for an
+    // unprotected sheet). Tries it and protects the sheet again, leaving the
+    // workbook's changed-or-saved state as it was.
+    bool acceptsPassword(const QString &password);
+    int lastUsedRow() const;                      // 1-based; 0 for an empty sheet
 
     void pasteLink();  // ActiveSheet.Paste Link:=True at the active cell, from the last Copy
 
@@ -155,8 +160,14 @@ public:
     void setFormulas(const QList<QStringList> &formulas);  // A1, e.g. "=SUM(G3:R3)"
     void fillFormula(const QString &formula);     // one A1 formula for the top-left cell, shifted over the range
     QString formula() const;                      // A1 formula of the first cell
+    QList<QStringList> formulas() const;          // the whole range's contents as typed, formulas as text
+    QStringList errorCells() const;               // cells whose formula gives an error value, e.g. "I80"
     QString formulaR1C1() const;
     void setFormulaR1C1(const QString &formula);
+
+    // Why a write into this range would be refused (a read-only workbook, a
+    // locked cell on a protected sheet); empty when it may be written.
+    QString writeBlocker() const;
 
     void select();
     void copy();                                  // Selection.Copy, for a later pasteLink

@@ -11,6 +11,7 @@
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace quorvane {
@@ -104,8 +105,13 @@ void protectSheets(Workbook &wb, const QString &worksheetPassword)
 void buildTemplate(Application &app, const QString &path, const QString &worksheetPassword)
 {
     const QString what = QStringLiteral("无法创建工作簿“%1”").arg(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool folderExisted = QFileInfo(folder).isDir();
+    if (!QDir().mkpath(folder))
         throw SpreadsheetError(what + QStringLiteral("：无法创建文件夹。"));
+    // The teacher's marks and comments: readable by the teacher only.
+    if (!folderExisted)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Workbook wb = app.newWorkbook();
     try {
         unoCall(what, [&] {
@@ -131,6 +137,7 @@ void buildTemplate(Application &app, const QString &path, const QString &workshe
         throw;
     }
     wb.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 }  // namespace quorvane

@@ -16,6 +16,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <rtl/ustring.hxx>
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
@@ -72,6 +73,7 @@ struct Workbook::Impl {
     uno::Reference<css::frame::XModel> model;
     QString path;
     bool openedReadOnly = false;  // writes are refused up front with a plain message
+    QDateTime fileTime;           // the file's time when we last opened or saved it
 };
 
 struct Worksheet::Impl {

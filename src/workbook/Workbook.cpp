@@ -20,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+
+#include <unistd.h>
 #include <QUrl>
 
 namespace quorvane {
@@ -29,6 +32,11 @@ using css::beans::PropertyValue;
 namespace {
 
 const rtl::OUString ExcelFilter = "MS Excel 97";
+
+bool folderWritable(const QString &folder)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
 
 PropertyValue property(const char *name, const uno::Any &value)
 {
@@ -95,6 +103,10 @@ QString saveBlocker(const QString &path)
     if (QFileInfo::exists(lockFile))
         return QStringLiteral("工作簿“%1”正被另一个程序打开（它旁边有锁定文件“%2”）。")
             .arg(info.absoluteFilePath(), QFileInfo(lockFile).fileName());
+    // Calc saves through files beside the workbook: a folder it cannot write
+    // into (or a disk mounted read-only) keeps every save from happening.
+    if (!folderWritable(info.absolutePath()))
+        return QStringLiteral("工作簿所在的文件夹“%1”是只读的，不能在其中保存。").arg(info.absolutePath());
     // The mode bits, not only access(): the administrator account may write
     // anything, but a file marked read-only is meant to stay as it is.
     constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
@@ -102,6 +114,36 @@ QString saveBlocker(const QString &path)
         return QStringLiteral("工作簿“%1”是只读文件。").arg(info.absoluteFilePath());
     return {};
 }
+
+namespace {
+
+// What kept a save of the workbook at `path` from happening, in the
+// teacher's words; empty when nothing here explains it. `knownTime` is the
+// file's time when this program last opened or saved it.
+QString saveFailureReason(const QString &path, const QDateTime &knownTime)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QStorageInfo disk(folder);
+    const qint64 needed = std::max<qint64>(info.size(), 0) + (1 << 20);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
+        return QStringLiteral("磁盘已满：“%1”所在的磁盘只剩 %2 KB，放不下工作簿。请删除一些不用的文件后再保存。")
+            .arg(folder)
+            .arg(disk.bytesAvailable() / 1024);
+    if (!folderWritable(folder))
+        return QStringLiteral("文件夹“%1”是只读的，不能在其中保存。请换一个可以写入的文件夹，或取消它的只读属性。").arg(folder);
+    if (info.exists() && !info.isWritable())
+        return QStringLiteral("工作簿文件“%1”是只读的。").arg(info.absoluteFilePath());
+    if (knownTime.isValid() && info.exists() && info.lastModified() != knownTime)
+        return QStringLiteral("工作簿文件“%1”在本软件打开它之后被另一个窗口或程序改动过；为了不覆盖那些改动，没有保存。"
+                              "请关闭另一个窗口，或把本窗口的工作簿另存为其他文件。")
+            .arg(info.absoluteFilePath());
+    if (!info.exists() && !QFileInfo(folder).isDir())
+        return QStringLiteral("文件夹“%1”已不存在。").arg(folder);
+    return {};
+}
+
+}  // namespace
 
 Workbook Application::open(const QString &path)
 {
@@ -123,6 +165,7 @@ Workbook Application::open(const QString &path)
     });
     Workbook opened = load(session_, fileUrl(path), args, info.absoluteFilePath(), what);
     opened.impl()->openedReadOnly = readOnly;
+    opened.impl()->fileTime = QFileInfo(path).lastModified();
     return opened;
 }
 
@@ -246,9 +289,21 @@ void Workbook::save()
         int locks = 0;
         for (; d->model->hasControllersLocked(); ++locks)
             d->model->unlockControllers();
-        storable->store();
+        try {
+            storable->store();
+        } catch (const css::lang::DisposedException &) {
+            throw;
+        } catch (const uno::Exception &) {
+            for (int i = 0; i < locks; ++i)
+                d->model->lockControllers();
+            const QString reason = saveFailureReason(d->path, d->fileTime);
+            if (reason.isEmpty())
+                throw;
+            throw SpreadsheetError(what + QStringLiteral("：") + reason);
+        }
         for (int i = 0; i < locks; ++i)
             d->model->lockControllers();
+        d->fileTime = QFileInfo(d->path).lastModified();
     });
 }
 
@@ -274,6 +329,7 @@ void Workbook::saveAs(const QString &path)
         uno::Reference<css::frame::XStorable> storable(d->model, uno::UNO_QUERY_THROW);
         storable->storeAsURL(fileUrl(path), properties({property("FilterName", uno::Any(ExcelFilter))}));
         d->path = QFileInfo(path).absoluteFilePath();
+        d->fileTime = QFileInfo(path).lastModified();
     });
 }
 

@@ -9,6 +9,11 @@
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 
 namespace quorvane {
@@ -133,6 +138,44 @@ void Worksheet::unprotect(const QString &password)
     } catch (const uno::Exception &e) {
         rethrowUno(QStringLiteral("无法取消工作表“%1”的保护").arg(n), e);
     }
+}
+
+bool Worksheet::acceptsPassword(const QString &password)
+{
+    const QString n = name();
+    return unoCall(QStringLiteral("无法读取工作表“%1”的保护").arg(n), [&] {
+        uno::Reference<css::util::XProtectable> protectable(d->sheet, uno::UNO_QUERY_THROW);
+        if (!protectable->isProtected())
+            return true;
+        uno::Reference<css::util::XModifiable> modifiable(d->workbook->model, uno::UNO_QUERY_THROW);
+        const bool wasModified = modifiable->isModified();
+        try {
+            protectable->unprotect(toOU(password));
+        } catch (const css::lang::IllegalArgumentException &) {
+            return false;
+        }
+        protectable->protect(toOU(password));
+        if (!wasModified)
+            modifiable->setModified(false);
+        return true;
+    });
+}
+
+int Worksheet::lastUsedRow() const
+{
+    return unoCall(QStringLiteral("无法读取工作表“%1”").arg(sheetNameOf(d->sheet)), [&] {
+        uno::Reference<css::sheet::XSheetCellCursor> cursor = d->sheet->createCursor();
+        uno::Reference<css::sheet::XUsedAreaCursor> used(cursor, uno::UNO_QUERY_THROW);
+        used->gotoEndOfUsedArea(false);
+        uno::Reference<css::sheet::XCellRangeAddressable> address(cursor, uno::UNO_QUERY_THROW);
+        const auto a = address->getRangeAddress();
+        if (a.EndRow == 0 && a.EndColumn == 0) {
+            uno::Reference<css::table::XCell> only = d->sheet->getCellByPosition(0, 0);
+            if (only->getType() == css::table::CellContentType_EMPTY)
+                return 0;
+        }
+        return int(a.EndRow) + 1;
+    });
 }
 
 bool Worksheet::isProtected() const

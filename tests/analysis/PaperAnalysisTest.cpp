@@ -235,3 +235,26 @@ TEST_F(PaperAnalysis, ConfirmRefusesWithAMessageOrWritesAndCloses)
 }
 
 }  // namespace
+
+namespace {
+
+// A class is there when its sheet is; a full mark kept as numeric text is its
+// number; an error value in the class summary is named, not copied as a blank.
+TEST_F(PaperAnalysis, ExistingSheetsNumericTextAndErrorValues)
+{
+    Workbook &book = workbook();
+    book.sheets(MainSheet).range(ClassCountCell).setValue(2);  // 3班 is there all the same
+    book.sheets(MainSheet).range(QStringLiteral("D31")).setFormulas({{QStringLiteral("=\"150\"")}});
+    EXPECT_EQ(Check_Paper_Inputs(book, QStringLiteral("3"), Subject3), std::nullopt);
+    Write_Paper_Statistics(book, QStringLiteral("3"), Subject3);
+    EXPECT_EQ(book.sheets(RatesSheet).range(QStringLiteral("F6:G6")).values(), (CellTable{{150.0, 135.0}}));
+
+    const CellTable before = ratesSheet();
+    book.sheets(QStringLiteral("3班")).range(QStringLiteral("I80")).setFormulas({{QStringLiteral("=1/0")}});
+    const auto refusal = Check_Paper_Inputs(book, QStringLiteral("3"), Subject3);
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->contains(QStringLiteral("I80"))) << refusal->toStdString();
+    EXPECT_EQ(ratesSheet(), before);
+}
+
+}  // namespace

@@ -97,16 +97,24 @@ protected:
     EndRecorder ended;
 };
 
-TEST(ClassCount, OnlyWholeNumbersOfAtLeastOne)
+TEST(ClassCount, OnlyWholeNumbersFromOneToFifteen)
 {
     const std::vector<std::pair<QString, std::optional<int>>> cases = {
-        {"5", 5}, {"15", 15}, {"16", 16}, {" 3 ", 3}, {"2.0", 2}, {"", std::nullopt}, {"五", std::nullopt},
+        {"5", 5}, {"15", 15}, {" 3 ", 3}, {"2.0", 2}, {"05", 5}, {"\u3000７\u3000", 7}, {"１２", 12},
+        {"16", std::nullopt}, {"1e300", std::nullopt}, {"", std::nullopt}, {"五", std::nullopt},
         {"2.5", std::nullopt}, {"0", std::nullopt}, {"-3", std::nullopt}, {"5班", std::nullopt},
     };
     for (const auto &[typed, expected] : cases)
         EXPECT_EQ(wholeClassCount(typed), expected) << typed.toStdString();
     EXPECT_EQ(wholeClassCount(QVariant()), std::nullopt);
     EXPECT_EQ(wholeClassCount(QVariant(4.0)), 4);
+    EXPECT_EQ(wholeClassCount(QVariant(16.0)), std::nullopt);
+    // Above 15 the over-15 message with the maker's address; the rest the plain one.
+    for (const QString typed : {"16", "40", "1000", "100000", "1e300"})
+        EXPECT_EQ(classCountRefusal(typed), tooManyClassesMessage()) << typed.toStdString();
+    for (const QString typed : {"0", "abc", "2.5", ""})
+        EXPECT_TRUE(classCountRefusal(typed).value_or(QString()).contains(QStringLiteral("不是正整数")));
+    EXPECT_TRUE(tooManyClassesMessage().startsWith(QStringLiteral("对不起!目前本软件还不支持15个以上班级，请与作者联系：")));
 }
 
 TEST_F(ClassSetup, WriteSettingsStoresTheTextsAsTyped)
@@ -186,15 +194,17 @@ TEST_F(ClassSetup, RefusalsChangeNothing)
         EXPECT_EQ(messages.messages()[0].title, platform::ProgramTitle);
     };
 
-    for (const QString count : {"", "abc", "2.5", "0", "-3"}) {
+    for (const QString count : {"", "abc", "2.5", "0", "-3", "16", "40", "1e300"}) {
         typed.classCount = count;
         for (auto command : {&Set_And_Generate, &Set_Only}) {
             messages.clear();
             EXPECT_FALSE(command(app(), workbook(), typed, nullptr));
             unchanged(QStringLiteral("count “%1”").arg(count));
-            EXPECT_TRUE(messages.messages().value(0).text.contains(QStringLiteral("班级数目"))) << count.toStdString();
+            EXPECT_TRUE(messages.messages().value(0).text.contains(QStringLiteral("班级"))) << count.toStdString();
         }
     }
+    EXPECT_TRUE(QDir(QFileInfo(path()).dir().filePath(QStringLiteral("backups"))).isEmpty());
+
 
     // A set of class sheets is there already ("1班 (2)" here; any of 2班 … 15班 likewise).
     typed.classCount = QStringLiteral("3");
@@ -206,8 +216,26 @@ TEST_F(ClassSetup, RefusalsChangeNothing)
     EXPECT_TRUE(text.contains(QStringLiteral("设置但不生成班级"))) << text.toStdString();
 
     workbook().sheets(QStringLiteral("1班 (2)")).setName(QStringLiteral("12班"));
-    const QStringList inTheWay = classSheetsInTheWay(workbook(), 3);
+    const QStringList inTheWay = classSheetsInTheWay(workbook());
     EXPECT_EQ(inTheWay, QStringList{QStringLiteral("12班")});
+
+    // A protected "1班" (its copies would be protected too) or "主界面".
+        for (const QString &sheet : {FirstClassSheet, MainSheet}) {
+        workbook().sheets(sheet).protect();
+        workbook().save();
+        const QByteArray file = fileHash(path());
+        const QStringList sheetsNow = workbook().sheetNames();
+        for (auto command : {&Set_And_Generate, &Set_Only}) {
+            messages.clear();
+            EXPECT_FALSE(command(app(), workbook(), typed, nullptr));
+            EXPECT_EQ(fileHash(path()), file);
+            EXPECT_EQ(workbook().sheetNames(), sheetsNow);
+            EXPECT_EQ(workbook().sheets(MainSheet).range(SchoolCell).value(), QVariant(DefaultSchool));
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_TRUE(messages.messages()[0].text.contains(sheet)) << messages.messages()[0].text.toStdString();
+        }
+        workbook().sheets(sheet).unprotect();
+    }
 }
 
 TEST_F(ClassSetup, RelinkPointsEachBlockAtItsClassSheetAndEndsOnTheRanking)
@@ -356,7 +384,7 @@ TEST_P(Generation, MakesNumbersAndLinksTheClassSheetsSavesAndEnds)
         EXPECT_TRUE(saved->sheets(DataSheet).range(blockLinkCell(n + 1)).formula().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(ClassCounts, Generation, ::testing::Values(1, 2, 5, 15, 16));
+INSTANTIATE_TEST_SUITE_P(ClassCounts, Generation, ::testing::Values(1, 2, 5, 15));
 
 TEST(GenerationSave, AFailedSaveKeepsCalcAndTheProgramRunning)
 {
@@ -528,6 +556,54 @@ TEST(SettingsDialog, OpensWithTheDefaultsListsTipsAndTabOrder)
     EXPECT_EQ(again->Text1->text(), QStringLiteral("溪桥中学"));
     again->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// The dialog shows what the workbook holds, so changing one box and pressing
+// "设置但不生成班级" writes back only that change; a fresh workbook shows the defaults.
+TEST(SettingsDialog, ShowsTheWorkbooksSettingsAndWritesBackOnlyWhatChanged)
+{
+    OwnSession own;
+    platform::MessageScript script;
+    {
+        QPointer<Form22> fresh = Show_Settings_Dialog();
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(fresh->settings().classCount, QStringLiteral("5"));
+        EXPECT_EQ(fresh->settings().school, DefaultSchool);
+        fresh->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Worksheet main = wb->sheets(MainSheet);
+    main.range(SchoolCell).setValue(QStringLiteral("城南实验中学"));
+    main.range(GradeCell).setValue(QStringLiteral("初二"));
+    main.range(ClassCountCell).setValue(1);
+    main.range(GenerationMarkCell).setValue(QVariant());  // classes were generated once
+    main.range(QStringLiteral("A31")).setValue(QStringLiteral("英语"));
+    main.range(QStringLiteral("D31")).setValue(120);
+
+    QPointer<Form22> dialog = Show_Settings_Dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->Text1->text(), QStringLiteral("城南实验中学"));
+    EXPECT_EQ(dialog->Text3->text(), QStringLiteral("初二"));
+    EXPECT_EQ(dialog->Combo2->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->Text13->text(), QStringLiteral("英语"));
+    EXPECT_EQ(dialog->Text14->text(), QStringLiteral("120"));
+    dialog->Combo1->setEditText(QStringLiteral("期末考试"));
+    dialog->Command2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(script.messages().isEmpty());
+    OnDisk saved(own.path);
+    EXPECT_EQ(saved->sheets(MainSheet).range(SchoolCell).value(), QVariant(QStringLiteral("城南实验中学")));
+    EXPECT_EQ(saved->sheets(MainSheet).range(GradeCell).value(), QVariant(QStringLiteral("初二")));
+    EXPECT_EQ(saved->sheets(MainSheet).range(ExamCell).value(), QVariant(QStringLiteral("期末考试")));
+    EXPECT_EQ(saved->sheets(MainSheet).range(QStringLiteral("A31")).value(), QVariant(QStringLiteral("英语")));
+    EXPECT_EQ(saved->sheets(MainSheet).range(QStringLiteral("D31")).value(), QVariant(120.0));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The comment editor on a real workbook: lookup, save, fetch and browsing.
 
 #include "CommentCommands.h"
+#include "FileHash.h"
 #include "Layout.h"
 #include "MessageBox.h"
 #include "Session.h"
@@ -137,7 +138,9 @@ TEST_F(CommentEditor, RefusalsFollowTheMessageTable)
         {"CommandButton5", "", x, {EmptyNumberMessage}, " "},
         {"CommandButton5", "1", x, {NothingBeforeMessage}, x},
         {"CommandButton5", "1", "", {NothingBeforeMessage, NoCommentYetMessage}, ""},
-        {"CommandButton5", "-4", x, {BadNumberMessage}, x},
+        {"CommandButton5", "-4", x, {NothingBeforeMessage}, x},  // nothing before 1, nor before 0 or less
+        {"CommandButton5", "0", "", {NothingBeforeMessage, NoCommentYetMessage}, ""},
+        {"CommandButton5", "2.5", x, {BadNumberMessage}, x},
         {"CommandButton7", "", x, {EmptyNumberMessage}, " "},
         {"CommandButton7", "abc", x, {BadNumberMessage}, x},
     };
@@ -191,6 +194,79 @@ TEST_F(CommentEditor, PreviousAndNextShowTheWholeRow)
     EXPECT_TRUE(editor->TextBox13->toPlainText().isEmpty());
     EXPECT_TRUE(editor->ComboBox1->currentText().isEmpty());
     EXPECT_EQ(messages(), QStringList{NoCommentYetMessage});
+}
+
+}  // namespace
+}  // namespace quorvane
+
+#include <QTest>
+
+namespace quorvane {
+namespace {
+
+// Enter never reaches a button: in the number box it looks the student up.
+TEST_F(CommentEditor, EnterLooksUpAndNoButtonIsDefault)
+{
+    for (QPushButton *b : editor->findChildren<QPushButton *>()) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+    }
+    editor->show();
+    const QByteArray before = test::fileHash(path());
+    editor->TextBox12->setFocus();
+    editor->TextBox12->setText(QStringLiteral("2"));
+    QTest::keyClick(editor->TextBox12, Qt::Key_Return);
+    QTest::keyClick(editor->ComboBox2, Qt::Key_Return);
+    QTest::keyClick(editor->TextBox22, Qt::Key_Enter);
+    EXPECT_EQ(editor->TextBox14->text(), QStringLiteral("李四"));
+    EXPECT_FALSE(commentCell(CommentTeacherCell).isValid()) << "the report-card setup ran";
+    EXPECT_EQ(test::fileHash(path()), before);
+    EXPECT_TRUE(script.messages().isEmpty());
+}
+
+// The boxes show the student before the message about them: the commands
+// hand their messages back, the editor shows them after filling the boxes.
+TEST_F(CommentEditor, MessagesComeAfterTheBoxesShowTheStudent)
+{
+    CommentEditorState state{QStringLiteral("1")};
+    Next_Student(workbook(), state);  // to 2, who has no comment yet
+    EXPECT_TRUE(script.messages().isEmpty());
+    EXPECT_EQ(state.name, QStringLiteral("李四"));
+    EXPECT_EQ(state.messages, QStringList{NoCommentYetMessage});
+
+    editor->TextBox12->setText(QStringLiteral("3"));
+    editor->TextBox14->clear();
+    editor->CommandButton6->click();
+    EXPECT_EQ(editor->TextBox14->text(), QStringLiteral("王五"));
+    EXPECT_EQ(messages(), QStringList{NoCommentYetMessage});
+}
+
+// Closing with a typed comment asks; 取消 keeps the editor, 是 saves, 否 drops it.
+TEST_F(CommentEditor, ClosingWithAnUnsavedCommentAsks)
+{
+    QPointer<UserForm7> form = editor;
+    editor->show();
+    editor->TextBox12->setText(QStringLiteral("2"));
+    editor->TextBox13->setPlainText(QStringLiteral("乐于助人。"));
+    script.answerQuestion(platform::Answer::Cancel);
+    editor->close();
+    EXPECT_EQ(script.questions(), QStringList{UserForm7::UnsavedCommentQuestion});
+    EXPECT_TRUE(editor->isVisible());
+
+    script.answerQuestion(platform::Answer::Yes);
+    editor->CommandButton2->click();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(commentCell(QStringLiteral("AM3")), QVariant(QStringLiteral("乐于助人。")));
+
+    // A fetched comment is not "unsaved": closing asks nothing.
+    open();
+    script.clear();
+    editor->show();
+    editor->TextBox12->setText(QStringLiteral("2"));
+    editor->CommandButton6->click();
+    editor->close();
+    EXPECT_TRUE(script.questions().isEmpty());
+    EXPECT_FALSE(editor->isVisible());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Deleting the class set-up on a workbook with three classes.
 
 #include "ClassSheets.h"
+#include "FileHash.h"
 #include "DeleteClassSettings.h"
 #include "MessageBox.h"
 #include "ReportCardSetup.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <functional>
 #include <QPushButton>
 
 namespace quorvane {
@@ -58,7 +60,10 @@ TEST_F(DeleteClasses, RemovesTheClassesAndSendsTheSheetsBackToClassOne)
     const DeletionReport report = Delete_Class_Settings(app(), book);
 
     EXPECT_EQ(report.deleted, (QStringList{QStringLiteral("2班"), QStringLiteral("3班")}));
-    EXPECT_TRUE(report.missing.isEmpty());
+    EXPECT_TRUE(report.saved);
+    const QString told = deletionMessage(report);
+    EXPECT_TRUE(told.contains(QStringLiteral("2班、3班")) && told.contains(QDir::toNativeSeparators(report.backup)))
+        << told.toStdString();
     EXPECT_FALSE(book.hasSheet(QStringLiteral("2班")));
     EXPECT_FALSE(book.hasSheet(QStringLiteral("3班")));
     EXPECT_TRUE(book.hasSheet(FirstClassSheet));
@@ -91,20 +96,128 @@ TEST_F(DeleteClasses, RemovesTheClassesAndSendsTheSheetsBackToClassOne)
     // A second run finds nothing more to delete and keeps class 1.
     const DeletionReport again = Delete_Class_Settings(app(), book);
     EXPECT_TRUE(again.deleted.isEmpty());
-    EXPECT_TRUE(again.missing.isEmpty());
     EXPECT_TRUE(book.hasSheet(FirstClassSheet));
     EXPECT_EQ(at(CommentSheet, CommentClassCell), QVariant(1.0));
     EXPECT_EQ(backups().size(), 2);
 }
 
-TEST_F(DeleteClasses, MissingClassSheetsAreSkippedAndNamed)
+// Whatever h24 says, every class sheet but "1班" goes, and the two comment
+// sheets never end with an error value, also when the teacher typed over the
+// class number the sheets used to take their class from.
+TEST_F(DeleteClasses, DeletesEveryClassSheetByNameAndLeavesNoErrorValue)
 {
-    workbook().sheets(MainSheet).range(ClassCountCell).setValue(5);
-    const DeletionReport report = Delete_Class_Settings(app(), workbook());
-    EXPECT_EQ(report.deleted, (QStringList{QStringLiteral("2班"), QStringLiteral("3班")}));
-    EXPECT_EQ(report.missing, (QStringList{QStringLiteral("4班"), QStringLiteral("5班")}));
-    EXPECT_TRUE(missingClassSheetsMessage(report.missing).contains(QStringLiteral("4班、5班")));
-    EXPECT_EQ(at(MainSheet, ClassCountCell), QVariant(1.0));
+    struct Case {
+        const char *label;
+        QVariant count;
+        bool typeOverC3;
+        bool olderWorkbook;  // A87 as an earlier version made it
+    };
+    const Case cases[] = {
+        {"count lowered to 1", 1, false, false},
+        {"count unreadable", QStringLiteral("abc"), true, false},
+        {"C3 typed over", 3, true, false},
+        {"older A87, C3 cleared", 2, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Workbook &book = workbook();
+        if (!book.hasSheet(QStringLiteral("2班"))) {  // set up again after the previous case
+            test::addClassSheet(book, 2);
+            test::addClassSheet(book, 3);
+            ASSERT_TRUE(Set_Up_Report_Cards(book, QStringLiteral("3"), QStringLiteral("王老师"), nullptr));
+        }
+        test::addClassSheet(book, 12);  // beyond any count
+        book.sheets(FirstClassSheet).copyBefore(book.sheets(ClassSheetInsertPosition));  // "1班 (2)"
+        book.sheets(MainSheet).range(ClassCountCell).setValue(c.count);
+        if (c.olderWorkbook) {
+            Worksheet comments = book.sheets(CommentSheet);
+            comments.unprotect(test::TestWorksheetPassword);
+            comments.range(CommentClassCell).setFormulas({{QStringLiteral("=$'3班'.$C$3")}});
+            comments.protect(test::TestWorksheetPassword);
+        }
+        if (c.typeOverC3)
+            book.sheets(QStringLiteral("3班")).range(QStringLiteral("C3")).setValue(c.olderWorkbook ? QVariant() : QVariant(QStringLiteral("三班")));
+        script.clear();
+
+        const DeletionReport report = Delete_Class_Settings(app(), book);
+        EXPECT_EQ(report.deleted, (QStringList{QStringLiteral("2班"), QStringLiteral("3班"), QStringLiteral("12班"),
+                                               QStringLiteral("1班 (2)")}));
+        EXPECT_EQ(book.sheetNames().filter(QStringLiteral("班")), QStringList{FirstClassSheet});
+        EXPECT_TRUE(book.sheets(CommentSheet).range(QStringLiteral("A1:B200")).errorCells().isEmpty());
+        EXPECT_TRUE(book.sheets(ReportSheet).range(QStringLiteral("B1:M720")).errorCells().isEmpty());
+        EXPECT_EQ(shownReportClass(book), std::optional<int>(1));
+        EXPECT_TRUE(book.sheets(CommentSheet).isProtected());
+        EXPECT_TRUE(report.saved);
+        EXPECT_TRUE(book.saved());
+        EXPECT_EQ(at(MainSheet, ClassCountCell), QVariant(1.0));
+        EXPECT_EQ(test::savedValues(path(), CommentSheet, QStringLiteral("A2")), CellTable{{QVariant()}});
+    }
+}
+
+// What would stop the deletion half-way is found before anything changes:
+// no backup, the file and the open workbook as they were.
+TEST_F(DeleteClasses, RefusalsLeaveFileAndWorkbookAsTheyWere)
+{
+    struct Case {
+        const char *label;
+        std::function<void(Workbook &)> arrange;
+        std::function<void(Workbook &)> undo;
+        const char16_t *told;
+    };
+    const QString other = QStringLiteral("另一个密码");
+    const std::vector<Case> cases = {
+        {"写评语 with another password",
+         [&](Workbook &b) {
+             b.sheets(CommentSheet).unprotect(test::TestWorksheetPassword);
+             b.sheets(CommentSheet).protect(other);
+         },
+         [&](Workbook &b) {
+             b.sheets(CommentSheet).unprotect(other);
+             b.sheets(CommentSheet).protect(test::TestWorksheetPassword);
+         },
+         u"密码"},
+        {"数据 with a password",
+         [](Workbook &b) {
+             b.sheets(DataSheet).unprotect();
+             b.sheets(DataSheet).protect(QStringLiteral("x"));
+         },
+         [](Workbook &b) {
+             b.sheets(DataSheet).unprotect(QStringLiteral("x"));
+             b.sheets(DataSheet).protect();
+         },
+         u"数据"},
+        {"学生成绩单 protected", [](Workbook &b) { b.sheets(ReportSheet).protect(); },
+         [](Workbook &b) { b.sheets(ReportSheet).unprotect(); }, u"学生成绩单"},
+        {"主界面 protected", [](Workbook &b) { b.sheets(MainSheet).protect(); },
+         [](Workbook &b) { b.sheets(MainSheet).unprotect(); }, u"H24"},
+    };
+    Workbook &book = workbook();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        c.arrange(book);
+        book.save();
+        const QByteArray file = test::fileHash(path());
+        const QStringList sheets = book.sheetNames();
+        const QString a2 = book.sheets(CommentSheet).range(QStringLiteral("A2")).formula();
+        script.clear();
+
+        QString told;
+        try {
+            Delete_Class_Settings(app(), book);
+            ADD_FAILURE() << "deleted";
+        } catch (const SpreadsheetError &e) {
+            told = e.message();
+        }
+        EXPECT_TRUE(told.contains(QString::fromUtf16(c.told)) && told.contains(QStringLiteral("没有删除任何班级设置")))
+            << told.toStdString();
+        EXPECT_EQ(test::fileHash(path()), file);
+        EXPECT_EQ(book.sheetNames(), sheets);
+        EXPECT_EQ(book.sheets(CommentSheet).range(QStringLiteral("A2")).formula(), a2);
+        EXPECT_EQ(at(MainSheet, ClassCountCell), QVariant(3.0));
+        EXPECT_TRUE(book.saved());
+        EXPECT_TRUE(backups().isEmpty());
+        c.undo(book);
+    }
 }
 
 TEST_F(DeleteClasses, ExitButtonChangesNothing)
@@ -128,6 +241,40 @@ TEST_F(DeleteClasses, ExitButtonChangesNothing)
     EXPECT_EQ(at(MainSheet, ClassCountCell), QVariant(3.0));
     EXPECT_TRUE(backups().isEmpty());
     EXPECT_TRUE(script.messages().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane
+
+#include "EndRecorder.h"
+#include "OwnSession.h"
+#include "SettingsCommands.h"
+
+namespace quorvane {
+namespace {
+
+// Lowering the count, then deleting, then generating again is no dead end.
+TEST(DeleteThenGenerate, LoweredCountThenDeleteThenGenerate)
+{
+    test::OwnSession own;
+    platform::MessageScript script;
+    test::EndRecorder ended;
+    ClassSettings s = ClassSettings::defaults();
+    s.classCount = QStringLiteral("3");
+    ASSERT_TRUE(Set_And_Generate(*xlApp, *wb, s, nullptr));
+    ASSERT_EQ(ended.calls, 1);
+    xlApp = Application::create({.headless = true, .endWithProgram = true});
+    wb.emplace(xlApp->open(own.path));
+
+    s.classCount = QStringLiteral("2");
+    ASSERT_TRUE(Set_Only(*xlApp, *wb, s, nullptr));
+    const DeletionReport report = Delete_Class_Settings(*xlApp, *wb);
+    EXPECT_EQ(report.deleted, (QStringList{QStringLiteral("2班"), QStringLiteral("3班")}));
+    s.classCount = QStringLiteral("4");
+    script.clear();
+    ASSERT_TRUE(Set_And_Generate(*xlApp, *wb, s, nullptr)) << script.messages().value(0).text.toStdString();
+    EXPECT_EQ(ended.calls, 2);
+    EXPECT_EQ(test::savedValues(own.path, QStringLiteral("4班"), QStringLiteral("C3")), CellTable{{4.0}});
 }
 
 }  // namespace

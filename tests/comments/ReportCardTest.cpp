@@ -4,6 +4,7 @@
 #include "ClassSheets.h"
 #include "MessageBox.h"
 #include "ReportCardSetup.h"
+#include "ShownClass.h"
 #include "Session.h"
 #include "Settings.h"
 #include "UserForm7.h"
@@ -105,6 +106,56 @@ TEST_F(ReportCards, RefusedChoicesChangeNothing)
     EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("4班")));
     EXPECT_TRUE(comments().isProtected());
     EXPECT_EQ(fileHash(path()), before);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// The class shown is read from the formulas themselves: typing over the class
+// sheet's C3 changes nothing, and a switch that would change nothing is
+// refused with both sheets as they were.
+TEST_F(ReportCards, TypedOverClassNumberStillSwitchesAndNothingIsHalfDone)
+{
+    choose(QStringLiteral("3"), QStringLiteral("王老师"));
+    workbook().sheets(QStringLiteral("3班")).range(QStringLiteral("C3")).setValue(QStringLiteral("三"));
+    EXPECT_EQ(shownReportClass(workbook()), std::optional<int>(3));
+    script.clear();
+    choose(QStringLiteral("2"), QStringLiteral("王老师"));
+    EXPECT_EQ(script.messages().value(0).text, ReportSetupSuccessMessage);
+    EXPECT_EQ(at(CommentSheet, CommentClassCell), QVariant(2.0));
+    EXPECT_TRUE(comments().range(QStringLiteral("A2")).formula().contains(QStringLiteral("2班")));
+    EXPECT_TRUE(workbook().sheets(ReportSheet).range(QStringLiteral("C3")).formula().contains(QStringLiteral("2班")));
+
+    // 学生成绩单 no longer names the class: the switch is refused, 写评语 untouched.
+    workbook().sheets(ReportSheet).range(QStringLiteral("B:M")).replace(QStringLiteral("2班"), QStringLiteral("1班"));
+    const QString a2 = comments().range(QStringLiteral("A2")).formula();
+    script.clear();
+    choose(QStringLiteral("3"), QStringLiteral("李老师"));
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_NE(script.messages()[0].text, ReportSetupSuccessMessage);
+    EXPECT_EQ(comments().range(QStringLiteral("A2")).formula(), a2);
+    EXPECT_EQ(at(CommentSheet, CommentTeacherCell), QVariant(QStringLiteral("王老师")));
+    EXPECT_TRUE(comments().isProtected());
+}
+
+// An earlier version's A87 took the class from the class sheet's C3; it is
+// rewritten once, for the class the references name.
+TEST_F(ReportCards, OlderShownClassCellIsUpgraded)
+{
+    comments().unprotect(test::TestWorksheetPassword);
+    comments().range(CommentClassCell).setFormulas({{QStringLiteral("=$'1班'.$C$3")}});
+    comments().protect(test::TestWorksheetPassword);
+    workbook().sheets(FirstClassSheet).range(QStringLiteral("C3")).setValue(QVariant());
+    workbook().save();
+    EXPECT_TRUE(upgradeShownClassCell(workbook(), test::TestWorksheetPassword));
+    EXPECT_EQ(comments().range(CommentClassCell).formula(), shownClassFormula(1));
+    EXPECT_EQ(at(CommentSheet, CommentClassCell), QVariant(1.0));
+    EXPECT_TRUE(comments().isProtected());
+    EXPECT_TRUE(workbook().saved());
+    EXPECT_FALSE(upgradeShownClassCell(workbook(), test::TestWorksheetPassword));  // once only
 }
 
 }  // namespace

@@ -368,7 +368,13 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     ASSERT_TRUE(confirm);
     screenshot(QStringLiteral("12-delete-dialog"));
     QTest::mouseClick(confirm->CommandButton1, Qt::LeftButton);
-    EXPECT_TRUE(messages().isEmpty());
+    {
+        // The end message says what went and where the backup is.
+        const QStringList told = messages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("已删除并保存")) && told[0].contains(QStringLiteral("backups")))
+            << told[0].toStdString();
+    }
     QTest::qWait(0);
     EXPECT_TRUE(confirm.isNull()) << "the delete dialog stays open";
     {

@@ -103,3 +103,32 @@ TEST(Backups, NoBackupNoCommand)
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// With the clock set back, the copy just made is still the newest: it is
+// never the one pruned. Copies and their folder are the teacher's only.
+TEST(Backups, ASkewedClockNeverPrunesTheNewCopyAndCopiesAreOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorvanekv6.3.xls"));
+    ASSERT_TRUE(QFile::copy(test::SofficeEnvironment::templatePath(), path));
+    const QDateTime later(QDate(2030, 1, 1), QTime(8, 0, 0));
+    QStringList made;
+    for (int i = 0; i < 10; ++i)
+        made << Back_Up_Workbook_File(path, QStringLiteral("测试"), later.addDays(i));
+    // The clock goes back to 2024.
+    const QString now = Back_Up_Workbook_File(path, QStringLiteral("测试"), QDateTime(QDate(2024, 9, 1), QTime(8, 0)));
+    EXPECT_TRUE(QFile::exists(now));
+    EXPECT_FALSE(QFile::exists(made.first()));
+    EXPECT_EQ(backupsOf(path), made.mid(1) << now);
+
+    const QString folder = QFileInfo(now).absolutePath();
+    EXPECT_EQ(QFileInfo(folder).permissions() & QFileDevice::Permissions(0x7077), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString &copy : backupsOf(path))
+        EXPECT_EQ(QFileInfo(copy).permissions() & QFileDevice::Permissions(0x7077), QFile::ReadOwner | QFile::WriteOwner) << copy.toStdString();
+}
+
+}  // namespace
+}  // namespace quorvane

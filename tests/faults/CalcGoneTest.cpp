@@ -63,20 +63,25 @@ TEST(CalcGone, EveryCommandAfterwardsReportsItAndTheSavedFileIsIntact)
          }},
         {"重设数据表", [] { Reset_Data_Sheet_Menu(nullptr); }},
         {"设置但不生成班级", [] {
-             Form22 *dialog = Show_Settings_Dialog();
-             dialog->Command2->click();
-             dialog->close();
+             // The dialog reads the settings first: a message, and it does not open.
+             if (Form22 *dialog = Show_Settings_Dialog()) {
+                 dialog->Command2->click();
+                 dialog->close();
+             }
          }},
         {"设置且生成班级", [] {
-             Form22 *dialog = Show_Settings_Dialog();
-             dialog->Command1->click();
-             dialog->close();
+             if (Form22 *dialog = Show_Settings_Dialog()) {
+                 dialog->Command1->click();
+                 dialog->close();
+             }
          }},
         {"试卷分析", [] {
-             Show_Paper_Analysis_Dialog();  // its lists come from the workbook: a first message
-             paperAnalysisDialog()->TextBox3->setText(QStringLiteral("1"));
-             paperAnalysisDialog()->ComboBox1->setEditText(QStringLiteral("语文"));
-             paperAnalysisDialog()->CommandButton1->click();
+             Show_Paper_Analysis_Dialog();  // its lists come from the workbook: a message, no dialog
+             if (paperAnalysisDialog()) {
+                 paperAnalysisDialog()->TextBox3->setText(QStringLiteral("1"));
+                 paperAnalysisDialog()->ComboBox1->setEditText(QStringLiteral("语文"));
+                 paperAnalysisDialog()->CommandButton1->click();
+             }
              if (paperAnalysisDialog())
                  paperAnalysisDialog()->close();
          }},

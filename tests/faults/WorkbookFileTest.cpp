@@ -52,8 +52,13 @@ protected:
 
         ClassSettings s = ClassSettings::defaults();
         s.classCount = QStringLiteral("2");
-        EXPECT_FALSE(session::runHandler(nullptr, [&] { Set_Only(*xlApp, *wb, s, nullptr); }));
-        EXPECT_FALSE(session::runHandler(nullptr, [&] { Set_And_Generate(*xlApp, *wb, s, nullptr); }));
+        // Refused with a message before anything is written.
+        bool done = true;
+        session::runHandler(nullptr, [&] { done = Set_Only(*xlApp, *wb, s, nullptr); });
+        EXPECT_FALSE(done);
+        done = true;
+        session::runHandler(nullptr, [&] { done = Set_And_Generate(*xlApp, *wb, s, nullptr); });
+        EXPECT_FALSE(done);
         EXPECT_FALSE(session::runHandler(nullptr, [&] { Delete_Class_Settings(*xlApp, *wb); }));
         ASSERT_EQ(script.messages().size(), 3);
         for (const auto &m : script.messages())
@@ -157,6 +162,99 @@ TEST_F(WorkbookFile, AFolderThatCannotBeMadeIsReportedAndNothingIsLeft)
     EXPECT_FALSE(xlApp);
     EXPECT_TRUE(script.messages().isEmpty());
     EXPECT_EQ(QFileInfo(inTheWay.fileName()).size(), 0);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+#include <QProcess>
+#include <QStorageInfo>
+
+namespace quorvane {
+namespace {
+
+// A small disk of its own (a tmpfs), where a full disk and a folder that
+// became read-only can be made for real. Needs the right to mount.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString &size)
+    {
+        mounted_ = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                              QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir_.path()}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), dir_.path()});
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    void remountReadOnly()
+    {
+        QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_.path()});
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+QString saveFailure(Workbook &book)
+{
+    book.sheets(layout::MainSheet).range(layout::SchoolCell).setValue(QStringLiteral("改过"));
+    try {
+        book.save();
+    } catch (const SpreadsheetError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// A failed save says why in plain words, and a read-only folder at start
+// opens the workbook for looking, saying so.
+TEST(SaveFailures, DiskFullReadOnlyFolderAndChangedByAnotherWindow)
+{
+    SmallDisk disk(QStringLiteral("8m"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a small disk here";
+    const QString path = disk.path() + QStringLiteral("/Quorvanekv6.3.xls");
+    ASSERT_TRUE(QFile::copy(test::SofficeEnvironment::templatePath(), path));
+    Workbook book = test::SofficeEnvironment::app().open(path);
+
+    // Another window saved the file after we opened it.
+    {
+        QFile other(path);
+        ASSERT_TRUE(other.open(QIODevice::Append));
+        other.write("x");
+        other.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+        other.close();
+    }
+    const QString changed = saveFailure(book);
+    if (!changed.isEmpty())
+        EXPECT_TRUE(changed.contains(QStringLiteral("另一个窗口"))) << changed.toStdString();
+    // (Calc may also just save over it; then there is nothing to tell.)
+
+    // The disk fills up.
+    {
+        QFile filler(disk.path() + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QString full = saveFailure(book);
+    EXPECT_TRUE(full.contains(QStringLiteral("磁盘已满"))) << full.toStdString();
+    EXPECT_FALSE(full.contains(QStringLiteral("0x"))) << full.toStdString();
+    QFile::remove(disk.path() + QStringLiteral("/filler"));
+
+    // The disk is read-only at the next start (Calc must have let go of it
+    // for the remount).
+    book.close();
+    disk.remountReadOnly();
+    EXPECT_TRUE(saveBlocker(path).contains(QStringLiteral("文件夹"))) << saveBlocker(path).toStdString();
+    Workbook again = test::SofficeEnvironment::app().open(path);
+    EXPECT_TRUE(again.readOnly());
+    again.close();
 }
 
 }  // namespace

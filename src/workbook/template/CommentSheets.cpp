@@ -6,6 +6,7 @@
 #include "TemplateContent.h"
 
 #include "Layout.h"
+#include "ShownClass.h"
 
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
@@ -133,8 +134,8 @@ void buildCommentSheetContent(Workbook &wb)
     for (int n = 1; n <= MaxStudents; ++n)
         numbers << CellRow{n};
     comments.range(QStringLiteral("C2:C") + last).setValues(numbers);
-    // The class shown: its number, from the class sheet the references name.
-    comments.range(CommentClassCell).setFormulas({{QStringLiteral("=") + sheetRef(Shown, QStringLiteral("$C$3"))}});
+    // The class shown, as a text the switch's Replace rewrites with the references.
+    comments.range(CommentClassCell).setFormulas({{shownClassFormula(1)}});
     comments.range(QStringLiteral("C87")).setValue(QStringLiteral("← 当前显示的班级"));
 
     // Written by the comment editor while the sheet is protected.
