@@ -4,6 +4,7 @@
 #include "Form22.h"
 #include "Form51.h"
 #include "RelinkDataSheet.h"
+#include "ReportCardPdf.h"
 #include "UserForm1.h"
 #include "UserForm6.h"
 #include "UserForm7.h"
@@ -19,6 +20,7 @@ void Wire_Commands()
     c.resetDataSheet = [](QWidget *owner) { Reset_Data_Sheet_Menu(owner); };
     c.showPaperAnalysis = [](QWidget *owner) { Show_Paper_Analysis_Dialog(owner); };
     c.showCommentEditor = [](QWidget *owner) { Show_Comment_Editor(owner); };
+    c.exportReportCardsPdf = [](QWidget *owner) { Export_Report_Cards_Pdf_Command(owner); };
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "MessageBox.h"
+#include "ReportCardPrint.h"
 #include "Settings.h"
 
 #include <QRegularExpression>
@@ -78,6 +79,7 @@ bool Set_Up_Report_Cards(Workbook &wb, const QString &choice, const QString &tea
     const QString OLD = QString::number(*shownReportClass(wb));
     wb.sheets(layout::CommentSheet).range(layout::CommentTeacherCell).setValue(teacher);
     Switch_Report_Class(wb, OLD, QString::number(k));
+    Fit_Report_Card_Print_Range(wb, k);
     wb.save();
     platform::msgBox(parent, ReportSetupSuccessMessage, platform::ProgramTitle);
     return true;

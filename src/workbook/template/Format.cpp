@@ -11,7 +11,6 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
-#include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
@@ -122,18 +121,21 @@ void setGrid(const Range &range)
     setProperty(range, "TableBorder2", uno::Any(border));
 }
 
+void setOutline(const Range &range)
+{
+    css::table::BorderLine2 line;
+    line.LineStyle = css::table::BorderLineStyle::SOLID;
+    line.LineWidth = 26;
+    line.OuterLineWidth = 26;
+    css::table::TableBorder2 border;
+    border.TopLine = border.BottomLine = border.LeftLine = border.RightLine = line;
+    border.IsTopLineValid = border.IsBottomLineValid = border.IsLeftLineValid = border.IsRightLineValid = true;
+    setProperty(range, "TableBorder2", uno::Any(border));
+}
+
 void merge(const Range &range)
 {
     uno::Reference<css::util::XMergeable>(range.impl()->range, uno::UNO_QUERY_THROW)->merge(true);
-}
-
-void setPrintArea(const Worksheet &sheet, const QString &address)
-{
-    const Range range = sheet.range(address);
-    uno::Reference<css::sheet::XCellRangeAddressable> addressable(range.impl()->range, uno::UNO_QUERY_THROW);
-    uno::Reference<css::sheet::XPrintAreas> areas(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
-    const css::table::CellRangeAddress area = addressable->getRangeAddress();
-    areas->setPrintAreas(uno::Sequence<css::table::CellRangeAddress>(&area, 1));
 }
 
 uno::Reference<css::beans::XPropertySet> ownPageStyle(const Workbook &wb, const Worksheet &sheet,
@@ -176,6 +178,9 @@ void setWorkbookFont(Workbook &wb)
     uno::Reference<css::container::XNameAccess> cellStyles(families->getStyleFamilies()->getByName("CellStyles"),
                                                            uno::UNO_QUERY_THROW);
     uno::Reference<css::beans::XPropertySet> standard(cellStyles->getByName("Default"), uno::UNO_QUERY_THROW);
+    // Latin letters and digits too, as in a Chinese Excel workbook: the .xls
+    // keeps one face name per cell format.
+    standard->setPropertyValue("CharFontName", uno::Any(toOU(QStringLiteral("宋体"))));
     standard->setPropertyValue("CharFontNameAsian", uno::Any(toOU(QStringLiteral("宋体"))));
     standard->setPropertyValue("CharHeight", uno::Any(10.f));
     standard->setPropertyValue("CharHeightAsian", uno::Any(10.f));
