@@ -64,16 +64,6 @@ QString printArea(const Worksheet &sheet)
     });
 }
 
-void setPrintTitleRows(const Worksheet &sheet, int firstRow, int lastRow)
-{
-    unoCall(QStringLiteral("无法设置“%1”的重复打印行").arg(sheet.name()), [&] {
-        const sal_Int16 index = sal_Int16(sheetIndexOf(sheet.impl()->sheet));
-        auto areas = printAreasOf(sheet);
-        areas->setTitleRows(css::table::CellRangeAddress{index, 0, firstRow - 1, 0, lastRow - 1});
-        areas->setPrintTitleRows(true);
-    });
-}
-
 QString printTitleRows(const Worksheet &sheet)
 {
     return unoCall(QStringLiteral("无法读取“%1”的重复打印行").arg(sheet.name()), [&] {

@@ -10,9 +10,9 @@ namespace quorvane {
 void setPrintArea(const Worksheet &sheet, const QString &address);  // replaces any other print range
 QString printArea(const Worksheet &sheet);                           // "B1:M40"; empty when none
 
-// Rows firstRow … lastRow (1-based) print at the top of every page.
-void setPrintTitleRows(const Worksheet &sheet, int firstRow, int lastRow);
-QString printTitleRows(const Worksheet &sheet);                      // "1:2"; empty when none
+// The rows that print at the top of every page
+// ("1:2"); empty when none.
+QString printTitleRows(const Worksheet &sheet);
 
 // Hidden rows are neither shown nor printed.
 void setRowsHidden(const Range &rows, bool hidden);

@@ -121,7 +121,7 @@ void buildClassSheetContent(Workbook &wb)
     // the summary rows on a page of their own.
     ownPageStyle(wb, sheet, true, 1000)->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(1)));
     setPrintArea(sheet, QStringLiteral("A1:S94"));
-    setPrintTitleRows(sheet, 1, 2);
+    repeatRowsOnEveryPage(sheet, 1, 2);
     setRowBreaks(sheet, {SummaryAreaFirstRow});
 }
 

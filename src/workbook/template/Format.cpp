@@ -11,6 +11,7 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
@@ -136,6 +137,14 @@ void setOutline(const Range &range)
 void merge(const Range &range)
 {
     uno::Reference<css::util::XMergeable>(range.impl()->range, uno::UNO_QUERY_THROW)->merge(true);
+}
+
+void repeatRowsOnEveryPage(const Worksheet &sheet, int firstRow, int lastRow)
+{
+    uno::Reference<css::sheet::XPrintAreas> areas(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
+    const sal_Int16 index = sal_Int16(sheetIndexOf(sheet.impl()->sheet));
+    areas->setTitleRows(css::table::CellRangeAddress{index, 0, firstRow - 1, 0, lastRow - 1});
+    areas->setPrintTitleRows(true);
 }
 
 uno::Reference<css::beans::XPropertySet> ownPageStyle(const Workbook &wb, const Worksheet &sheet,

@@ -41,6 +41,7 @@ void merge(const Range &range);
 // Gives the sheet a page style of its own, A4, with the given margins (1/100 mm).
 uno::Reference<css::beans::XPropertySet> ownPageStyle(const Workbook &wb, const Worksheet &sheet,
                                                       bool landscape, int margin);
+void repeatRowsOnEveryPage(const Worksheet &sheet, int firstRow, int lastRow);  // 1-based
 void startNewPageAt(const Worksheet &sheet, int row);  // 1-based
 
 }  // namespace quorvane::templ
