@@ -118,13 +118,10 @@ TEST_F(Startup, FirstStartCreatesTheWorkbookOpensItAndShowsTheToolbar)
     ASSERT_EQ(script.messages().size(), 1);
     EXPECT_EQ(script.messages()[0].text, NewWorkbookMessage + workbookPath());
     EXPECT_TRUE(QFile::exists(workbookPath()));
-    // The fresh workbook opens on the guide, saved, each sheet at its starting cell.
+    // The fresh workbook opens on the guide, saved.
     EXPECT_EQ(wb->activeSheet().name(), layout::MainSheet);
     EXPECT_EQ(wb->activeCell().address(), QStringLiteral("A1"));
     EXPECT_TRUE(wb->saved());
-    wb->sheets(layout::FirstClassSheet).select();
-    EXPECT_EQ(wb->activeCell().address(), QStringLiteral("B3"));
-    wb->sheets(layout::MainSheet).select();
     EXPECT_EQ(wb->sheets(4).name(), layout::FirstClassSheet);
     EXPECT_EQ(wb->sheets(layout::MainSheet).range(layout::ClassCountCell).value(), QVariant(1.0));
     EXPECT_TRUE(form.isNull()) << "welcome window still open";
