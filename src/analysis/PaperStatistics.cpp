@@ -1,5 +1,6 @@
 #include "PaperStatistics.h"
 
+#include "Charts.h"
 #include "Layout.h"
 
 #include <QRegularExpression>
@@ -112,6 +113,10 @@ void Write_Paper_Statistics(Workbook &wb, const QString &classText, const QStrin
     for (int row = 84; row <= 94; ++row)
         bands << at(row);
     rates.range(QStringLiteral("F8:P8")).setValues({bands});
+    double largestBand = 0;
+    for (const QVariant &count : bands)
+        largestBand = std::max(largestBand, count.toDouble());
+    setCountAxis(rates, RatesBandChartData, largestBand);  // a workbook without the chart goes without
 
     rates.select();
 }

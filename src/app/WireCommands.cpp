@@ -8,6 +8,7 @@
 #include "ProgressDialog.h"
 #include "RankHistory.h"
 #include "RelinkDataSheet.h"
+#include "ReportCardPdf.h"
 #include "UserForm1.h"
 #include "UserForm6.h"
 #include "UserForm7.h"
@@ -28,6 +29,7 @@ void Wire_Commands()
     rankHistoryLine = &history::Rank_History_Line;
     c.importRoster = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Roster); };
     c.importMarks = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Marks); };
+    c.exportReportCardsPdf = [](QWidget *owner) { Export_Report_Cards_Pdf_Command(owner); };
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "MessageBox.h"
+#include "ReportCardPrint.h"
 #include "Settings.h"
 #include "ShownClass.h"
 
@@ -190,6 +191,7 @@ bool Set_Up_Report_Cards(Workbook &wb, const QString &choice, const QString &tea
     }
     wb.sheets(CommentSheet).range(CommentTeacherCell).setValue(teacher);
     Switch_Report_Classes(wb, {shown}, k);
+    Fit_Report_Card_Print_Range(wb, k);
     wb.save();
     platform::msgBox(parent, ReportSetupSuccessMessage, platform::ProgramTitle);
     return true;

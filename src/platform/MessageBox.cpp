@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,14 +22,35 @@ Script *activeScript = nullptr;
 
 QString paragraphs(const QStringList &parts) { return parts.join(QStringLiteral("\n\n")); }
 
+int widthForTitle(const QString &title, const QFont &font)
+{
+    // The window manager's title font is not ours to know: a bold face a
+    // little larger than the dialog's, plus room for the window's icon and
+    // its three title-bar buttons.
+    QFont titleFont(font);
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(font.pointSizeF() * 1.25);
+    return QFontMetrics(titleFont).horizontalAdvance(title) + 160;
+}
+
+std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const QString &text, const QString &title)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    // QMessageBox sizes itself to its text; a spacer across its layout keeps
+    // it at least as wide as its title.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(widthForTitle(title, box->font()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
 void msgBox(QWidget *parent, const QString &text, const QString &title)
 {
     if (activeScript) {
         activeScript->messages.append({title, text});
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    messageBox(parent, text, title)->exec();
 }
 
 std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title,
@@ -37,11 +60,14 @@ std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QS
         activeScript->prompts.append(prompt);
         return activeScript->answers.isEmpty() ? std::nullopt : activeScript->answers.dequeue();
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setMinimumWidth(widthForTitle(title, dialog.font()));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &title)

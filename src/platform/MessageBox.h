@@ -5,8 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
+class QFont;
+class QMessageBox;
 class QWidget;
 
 namespace quorvane::platform {
@@ -19,6 +22,10 @@ inline const QString UnlockTitle = QStringLiteral("《Quorvane》kv6.3---解除"
 QString paragraphs(const QStringList &parts);
 
 void msgBox(QWidget *parent, const QString &text, const QString &title = ProgramTitle);
+
+// The box msgBox shows, never narrower than its title needs.
+std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const QString &text, const QString &title);
+int widthForTitle(const QString &title, const QFont &font);  // pixels, title bar included
 
 // Returns the typed text, or nothing when the box was cancelled.
 std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title,

@@ -100,7 +100,7 @@ QString Form2::aboutText()
 
 void Form2::mnu_xx1_Click() { platform::msgBox(nullptr, aboutText(), platform::ProgramTitle); }
 
-void Form2::mnu_xx2_Click() { platform::shellOpen(this, Form4::homepageAddress()); }
+void Form2::mnu_xx2_Click() { platform::openOrExplain(nullptr, Form4::homepageAddress()); }
 
 void Form2::mnu_xx3_Click() { runCommand(commands().showScreenSaver, nullptr); }
 

@@ -106,11 +106,11 @@ bool Form4::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == Label5)
-            platform::shellOpen(this, homepageAddress());
+            platform::openOrExplain(this, homepageAddress());
         else if (watched == Label6)
-            platform::shellOpen(this, emailAddress());
+            platform::openOrExplain(this, emailAddress());
         else if (watched == Label7)
-            platform::shellOpen(this, guestbookAddress());
+            platform::openOrExplain(this, guestbookAddress());
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -48,11 +48,10 @@ void Start_Session(const QString &workbookPath, const Application::Options &opti
 {
     auto app = Application::create(options);
     try {
-        if (!QFileInfo::exists(workbookPath)) {
+        const bool fresh = !QFileInfo::exists(workbookPath);
+        if (fresh) {
             buildTemplate(*app, workbookPath, platform::worksheetPassword());
-            platform::msgBox(parent,
-                             platform::paragraphs({QStringLiteral("没有找到工作簿，已新建一个空白工作簿："),
-                                                   QFileInfo(workbookPath).absoluteFilePath()}),
+            platform::msgBox(parent, NewWorkbookMessage + QFileInfo(workbookPath).absoluteFilePath(),
                              platform::ProgramTitle);
         }
         const QString blocker = saveBlocker(workbookPath);
@@ -69,6 +68,10 @@ void Start_Session(const QString &workbookPath, const Application::Options &opti
             notAdded = e.message();
         }
         app->setVisible(true);
+        if (fresh) {
+            showFirstViews(opened);
+            opened.save();
+        }
         xlApp = std::move(app);
         wb.emplace(std::move(opened));
         if (!added.isEmpty())

@@ -13,6 +13,10 @@ namespace quorvane {
 // `xlApp` / `wb` stay unset. `parent` owns the "workbook created" message.
 void Start_Session(const QString &workbookPath, const Application::Options &options, QWidget *parent);
 
+// Shown, followed by the workbook's path, when the first start has made a
+// fresh workbook.
+inline const QString NewWorkbookMessage = QStringLiteral("已为您新建成绩工作簿：");
+
 // Shown after start when the workbook could only be opened read-only
 // (`reason` from saveBlocker).
 QString readOnlyStartMessage(const QString &reason);

@@ -2,6 +2,8 @@
 
 #include "UnoSession.h"
 
+#include "CalcFonts.h"
+
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -156,6 +158,7 @@ std::unique_ptr<Application> Application::create(const Options &options)
         profileDir = session->tempProfile->path();
     }
     seedProfile(profileDir);
+    addSongFaceReplacement(profileDir);
     session->headless = options.headless;
     session->pipeName = QStringLiteral("quorvane-%1-%2")
                             .arg(::getpid())

@@ -93,9 +93,16 @@ inline const QString CommentTeacherCell = QStringLiteral("E2");
 inline const QString CommentReferenceColumns = QStringLiteral("A:B");
 inline const QString ReportReferenceColumns = QStringLiteral("B:M");
 constexpr int commentRow(int studentNumber) { return studentNumber + 1; }
+// Report cards: the card of student n takes rows (n−1)·10 + 1 … n·10 of
+// columns B:M (the tenth row parts it from the next); four go to a page.
+constexpr int ReportCardRows = 10;
+constexpr int ReportCardsPerPage = 4;
+constexpr int reportCardFirstRow(int studentNumber) { return (studentNumber - 1) * ReportCardRows + 1; }
+constexpr int reportCardLastRow(int studentNumber) { return studentNumber * ReportCardRows; }
 
 // "各科率".
 inline const QString RatesClassCell = QStringLiteral("A3");
 inline const QString RatesSubjectCell = QStringLiteral("G3");
+inline const QString RatesBandChartData = QStringLiteral("E7:P8");  // what the score-band chart draws
 
 }  // namespace quorvane::layout

@@ -70,7 +70,47 @@ void buildMainSheet(Workbook &wb)
     main.range(QStringLiteral("A29:D40")).setValues(subjects);
     main.range(subjectSlot(AnalysisEntryCount).nameCell).setValue(TotalEntryName);
     main.range(subjectSlot(AnalysisEntryCount).markCell).setFormulas({{QStringLiteral("=SUM(D29:D40)")}});
+
+    // What a new teacher reads first, above the settings area.
+    const QStringList guide = {
+        QStringLiteral("第一次使用，请按下面的顺序操作："),
+        QStringLiteral("1. 点屏幕上方浮动工具栏的“工具”→“设置”，填写学校、年级、班级数目、考试名称，"
+                       "以及各科目名称和单科总分（不考的科目总分填 0）。"),
+        QStringLiteral("2. 点“设置且生成班级”：程序生成各班的工作表（1班、2班……）并保存，然后请重新启动本软件。"),
+        QStringLiteral("3. 用工具栏“工作表”→“到各班级表”打开一个班，输入学号、姓名和各科成绩，"
+                       "再在 Calc 里保存（Ctrl+S）。"),
+        QStringLiteral("4. 试卷分析、写评语和学生成绩单也都从工具栏进入。"),
+        QStringLiteral("下面第 22 至 41 行是当前的设置，由“设置”对话框填写，请不要在这里直接修改。"),
+    };
+    CellTable guideRows;
+    for (const QString &line : guide)
+        guideRows << CellRow{line};
+    main.range(QStringLiteral("A3:A8")).setValues(guideRows);
+    main.range(QStringLiteral("A21")).setValue(QStringLiteral("当前设置"));
+
+    const Range title = main.range(QStringLiteral("A1"));
+    templ::setBold(title);
+    templ::setFontSize(title, 16);
+    templ::setRowHeight(title, 900);
+    const Range guideBox = main.range(QStringLiteral("A3:L8"));
+    for (int r = 3; r <= 8; ++r)
+        templ::merge(main.range(QStringLiteral("A%1:L%1").arg(r)));
+    templ::setWrapped(guideBox);
+    templ::setAlignment(guideBox, false);
+    templ::setFontSize(guideBox, 11);
+    templ::setRowHeight(guideBox, 650);
+    templ::setBold(main.range(QStringLiteral("A3")));
+    templ::setProperty(guideBox, "CellBackColor", uno::Any(sal_Int32(0xFFF6D5)));
+    templ::setOutline(guideBox);
+    // The empty rows between the guide and the settings are hidden, so that
+    // both show on a small screen.
+    setRowsHidden(main.range(QStringLiteral("A10:A20")), true);
+    templ::setBold(main.range(QStringLiteral("A21")));
+    for (const char *label : {"C22", "C24", "C26", "G24", "A28:D28"})
+        templ::setBold(main.range(QString::fromLatin1(label)));
+    templ::setGrid(main.range(QStringLiteral("A28:D41")));
 }
+
 
 void buildClassSheet(Workbook &wb)
 {
@@ -86,6 +126,11 @@ void buildDataSheet(Workbook &wb)
 {
     Worksheet data = wb.sheets(DataSheet);
     data.range(QStringLiteral("A2:S2")).setValues({row(classHeaders())});
+    // The subject headers follow the settings, as the ranking sheet's do.
+    QStringList subjectHeaders;
+    for (int slot = 1; slot <= SubjectCount; ++slot)
+        subjectHeaders << QStringLiteral("=%1&\"\"").arg(templ::sheetRef(MainSheet, QStringLiteral("$A$%1").arg(28 + slot)));
+    data.range(QStringLiteral("G2:R2")).setFormulas({subjectHeaders});
     // Block 1 shows "1班" B3:S74, cell for cell.
     Worksheet first = wb.sheets(FirstClassSheet);
     first.range(ClassMarksRange).copy();
@@ -101,6 +146,23 @@ void protectSheets(Workbook &wb, const QString &worksheetPassword)
 }
 
 }  // namespace
+
+void showFirstViews(Workbook &wb)
+{
+    const std::pair<QString, QString> firstCells[] = {
+        {DataSheet, QStringLiteral("B3")},       {RankingSheet, QStringLiteral("A4")},
+        {FirstClassSheet, QStringLiteral("B3")}, {RatesSheet, QStringLiteral("A3")},
+        {CommentSheet, QStringLiteral("D2")},    {ReportSheet, QStringLiteral("B1")},
+        {MainSheet, QStringLiteral("A1")},
+    };
+    for (const auto &[name, cell] : firstCells) {
+        Worksheet sheet = wb.sheets(name);
+        sheet.select();
+        sheet.range(cell).select();
+        wb.setScrollRow(1);
+        wb.setScrollColumn(1);
+    }
+}
 
 void buildTemplate(Application &app, const QString &path, const QString &worksheetPassword)
 {
@@ -128,8 +190,7 @@ void buildTemplate(Application &app, const QString &path, const QString &workshe
             templ::buildCommentSheetContent(wb);
             templ::buildReportCards(wb);
             protectSheets(wb, worksheetPassword);
-            wb.sheets(MainSheet).select();
-            wb.sheets(MainSheet).range(QStringLiteral("A1")).select();
+            showFirstViews(wb);
         });
         wb.saveAs(path);
     } catch (...) {

@@ -9,4 +9,10 @@ namespace quorvane {
 // protected with `worksheetPassword`.
 void buildTemplate(Application &app, const QString &path, const QString &worksheetPassword);
 
+// Every sheet at its top left with the cell a teacher starts from selected,
+// and "主界面" at A1 the active sheet. Calc writes these views into the file
+// only from a shown window: the first start applies them again once the
+// fresh workbook is visible, and saves.
+void showFirstViews(Workbook &wb);
+
 }  // namespace quorvane

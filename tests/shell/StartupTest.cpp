@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "Session.h"
 #include "Settings.h"
+#include "StartSession.h"
 #include "ShellOpen.h"
 #include "Twips.h"
 #include "WindowsDir.h"
@@ -115,8 +116,12 @@ TEST_F(Startup, FirstStartCreatesTheWorkbookOpensItAndShowsTheToolbar)
 
     ASSERT_TRUE(xlApp && wb) << (script.messages().isEmpty() ? "" : script.messages().last().text.toStdString());
     ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_TRUE(script.messages()[0].text.contains(workbookPath()));
+    EXPECT_EQ(script.messages()[0].text, NewWorkbookMessage + workbookPath());
     EXPECT_TRUE(QFile::exists(workbookPath()));
+    // The fresh workbook opens on the guide, saved.
+    EXPECT_EQ(wb->activeSheet().name(), layout::MainSheet);
+    EXPECT_EQ(wb->activeCell().address(), QStringLiteral("A1"));
+    EXPECT_TRUE(wb->saved());
     EXPECT_EQ(wb->sheets(4).name(), layout::FirstClassSheet);
     EXPECT_EQ(wb->sheets(layout::MainSheet).range(layout::ClassCountCell).value(), QVariant(1.0));
     EXPECT_TRUE(form.isNull()) << "welcome window still open";

@@ -13,6 +13,7 @@ using namespace layout;
 namespace {
 
 const QString Main = MainSheet;
+constexpr int SummaryAreaFirstRow = 76;  // rows 76–94 summarise the class
 
 // Row labels of the summary area, column E, rows 76–94.
 const QStringList SummaryLabels = {
@@ -111,11 +112,17 @@ void buildClassSheetContent(Workbook &wb)
     setColumnWidth(sheet.columns(QStringLiteral("C")), 1100);
     setColumnWidth(sheet.columns(QStringLiteral("D")), 2000);
     setColumnWidth(sheet.columns(QStringLiteral("E")), 2200);
-    setColumnWidth(sheet.columns(QStringLiteral("F")), 1500);
-    setColumnWidth(sheet.columns(QStringLiteral("G:R")), 1350);
+    // Wide enough for "100.0%" in print as well.
+    setColumnWidth(sheet.columns(QStringLiteral("F")), 1600);
+    setColumnWidth(sheet.columns(QStringLiteral("G:R")), 1450);
     setColumnWidth(sheet.columns(QStringLiteral("S")), 2500);
-    // Copies share this page style: a class prints one page wide.
+    // Copies share this page style and carry the print settings: a class
+    // prints landscape, one page wide, the header rows on every page, and
+    // the summary rows on a page of their own.
     ownPageStyle(wb, sheet, true, 1000)->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(1)));
+    setPrintArea(sheet, QStringLiteral("A1:S94"));
+    repeatRowsOnEveryPage(sheet, 1, 2);
+    setRowBreaks(sheet, {SummaryAreaFirstRow});
 }
 
 }  // namespace quorvane::templ

@@ -20,9 +20,8 @@ namespace {
 
 const QString Shown = FirstClassSheet;  // the class the template shows
 
-// Report cards: CardRows rows each, CardsPerPage to an A4 page.
-constexpr int CardRows = 10;
-constexpr int CardsPerPage = 4;
+constexpr int CardRows = ReportCardRows;
+constexpr int CardsPerPage = ReportCardsPerPage;
 constexpr int CardColumns = 12;  // B:M
 constexpr int RowHeight = 620;   // 1/100 mm
 
@@ -31,13 +30,13 @@ constexpr int RowHeight = 620;   // 1/100 mm
 QString shownValue(const QString &ref) { return QStringLiteral("IF(%1=\"\";\"\";%1)").arg(ref); }
 
 // The formulas of the card of student n (1 … 72), CardRows × 12 cells of B:M.
-// A card whose class row has no name shows nothing at all.
+// A card whose class row has neither a number nor a name shows nothing at all.
 QList<QStringList> cardFormulas(int n)
 {
     const int r = FirstStudentRow + n - 1;       // the student's row on the class sheet
     const int c = commentRow(n);                 // and on "写评语"
     auto cls = [&](const QString &column) { return sheetRef(Shown, QStringLiteral("$%1%2").arg(column).arg(r)); };
-    const QString absent = cls(QStringLiteral("D")) + QStringLiteral("=\"\"");
+    const QString absent = QStringLiteral("AND(%1=\"\";%2=\"\")").arg(cls(QStringLiteral("B")), cls(QStringLiteral("D")));
     auto show = [&](const QString &expression) {
         return QStringLiteral("=IF(%1;\"\";%2)").arg(absent, expression);
     };
@@ -173,6 +172,9 @@ void buildReportCards(Workbook &wb)
     setColumnWidth(cards.columns(QStringLiteral("A")), 400);
     setColumnWidth(cards.columns(QStringLiteral("B")), 1800);
     setColumnWidth(cards.columns(QStringLiteral("C:M")), 1450);
+    // "班级名次" and "年级名次" need more than the other labels.
+    setColumnWidth(cards.columns(QStringLiteral("H")), 1900);
+    setColumnWidth(cards.columns(QStringLiteral("J")), 1900);
     setPrintArea(cards, QStringLiteral("B1:M%1").arg(lastRow));
     ownPageStyle(wb, cards, false, 1000);
     for (int first = CardsPerPage * CardRows + 1; first <= lastRow; first += CardsPerPage * CardRows)

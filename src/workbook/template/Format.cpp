@@ -122,18 +122,29 @@ void setGrid(const Range &range)
     setProperty(range, "TableBorder2", uno::Any(border));
 }
 
+void setOutline(const Range &range)
+{
+    css::table::BorderLine2 line;
+    line.LineStyle = css::table::BorderLineStyle::SOLID;
+    line.LineWidth = 26;
+    line.OuterLineWidth = 26;
+    css::table::TableBorder2 border;
+    border.TopLine = border.BottomLine = border.LeftLine = border.RightLine = line;
+    border.IsTopLineValid = border.IsBottomLineValid = border.IsLeftLineValid = border.IsRightLineValid = true;
+    setProperty(range, "TableBorder2", uno::Any(border));
+}
+
 void merge(const Range &range)
 {
     uno::Reference<css::util::XMergeable>(range.impl()->range, uno::UNO_QUERY_THROW)->merge(true);
 }
 
-void setPrintArea(const Worksheet &sheet, const QString &address)
+void repeatRowsOnEveryPage(const Worksheet &sheet, int firstRow, int lastRow)
 {
-    const Range range = sheet.range(address);
-    uno::Reference<css::sheet::XCellRangeAddressable> addressable(range.impl()->range, uno::UNO_QUERY_THROW);
     uno::Reference<css::sheet::XPrintAreas> areas(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
-    const css::table::CellRangeAddress area = addressable->getRangeAddress();
-    areas->setPrintAreas(uno::Sequence<css::table::CellRangeAddress>(&area, 1));
+    const sal_Int16 index = sal_Int16(sheetIndexOf(sheet.impl()->sheet));
+    areas->setTitleRows(css::table::CellRangeAddress{index, 0, firstRow - 1, 0, lastRow - 1});
+    areas->setPrintTitleRows(true);
 }
 
 uno::Reference<css::beans::XPropertySet> ownPageStyle(const Workbook &wb, const Worksheet &sheet,
@@ -176,6 +187,9 @@ void setWorkbookFont(Workbook &wb)
     uno::Reference<css::container::XNameAccess> cellStyles(families->getStyleFamilies()->getByName("CellStyles"),
                                                            uno::UNO_QUERY_THROW);
     uno::Reference<css::beans::XPropertySet> standard(cellStyles->getByName("Default"), uno::UNO_QUERY_THROW);
+    // Latin letters and digits too, as in a Chinese Excel workbook: the .xls
+    // keeps one face name per cell format.
+    standard->setPropertyValue("CharFontName", uno::Any(toOU(QStringLiteral("宋体"))));
     standard->setPropertyValue("CharFontNameAsian", uno::Any(toOU(QStringLiteral("宋体"))));
     standard->setPropertyValue("CharHeight", uno::Any(10.f));
     standard->setPropertyValue("CharHeightAsian", uno::Any(10.f));

@@ -5,6 +5,7 @@
 
 #include "TemplateContent.h"
 
+#include "Charts.h"
 #include "Layout.h"
 
 #include <com/sun/star/awt/Point.hpp>
@@ -55,7 +56,7 @@ void addBandChart(Worksheet &sheet, const Range &place)
     const rtl::OUString name = toOU(QStringLiteral("分数段分布"));
     if (charts->hasByName(name))
         charts->removeByName(name);
-    uno::Reference<css::sheet::XCellRangeAddressable> data(sheet.range(QStringLiteral("E7:P8")).impl()->range,
+    uno::Reference<css::sheet::XCellRangeAddressable> data(sheet.range(RatesBandChartData).impl()->range,
                                                            uno::UNO_QUERY_THROW);
     const css::table::CellRangeAddress bands = data->getRangeAddress();
     charts->addNewByName(name, areaOf(place), uno::Sequence<css::table::CellRangeAddress>(&bands, 1), true, true);
@@ -68,6 +69,8 @@ void addBandChart(Worksheet &sheet, const Range &place)
     props->setPropertyValue("HasLegend", uno::Any(false));
     uno::Reference<css::beans::XPropertySet>(chart->getTitle(), uno::UNO_QUERY_THROW)
         ->setPropertyValue("String", uno::Any(toOU(QStringLiteral("分数段分布（人数）"))));
+    // It counts people: whole steps from 0; the analysis sets the top.
+    setCountAxis(sheet, RatesBandChartData, 10);
 }
 
 }  // namespace
@@ -144,9 +147,9 @@ void buildRatesSheet(Workbook &wb)
     setNumberFormat(wb, rates.range(QStringLiteral("G6:P6")), QStringLiteral("0.##"));
     setWrapped(rates.range(QStringLiteral("A7:P7")));
     setWrapped(rates.range(QStringLiteral("E12:P12")));
-    setRowHeight(rates.range(QStringLiteral("A12")), 900);
+    setRowHeight(rates.range(QStringLiteral("A12")), 1200);
     setColumnWidth(rates.columns(QStringLiteral("A:P")), 1700);
-    setRowHeight(rates.range(QStringLiteral("A7")), 900);
+    setRowHeight(rates.range(QStringLiteral("A7")), 1200);
 
     addBandChart(rates, rates.range(QStringLiteral("A18:P36")));
     setPrintArea(rates, QStringLiteral("A1:P37"));

@@ -2,6 +2,7 @@
 // Internal to the template builder: the content of each sheet (formulas,
 // captions, formats) and the formatting helpers they share.
 
+#include "Printing.h"
 #include "Spreadsheet.h"
 #include "UnoSession.h"
 
@@ -36,11 +37,12 @@ void setNumberFormat(const Workbook &wb, const Range &range, const QString &code
 void setAlignment(const Range &range, bool centre, bool top = false);
 void setWrapped(const Range &range);
 void setGrid(const Range &range);  // thin lines around and between the cells
+void setOutline(const Range &range);  // a line around the range only
 void merge(const Range &range);
-void setPrintArea(const Worksheet &sheet, const QString &address);
 // Gives the sheet a page style of its own, A4, with the given margins (1/100 mm).
 uno::Reference<css::beans::XPropertySet> ownPageStyle(const Workbook &wb, const Worksheet &sheet,
                                                       bool landscape, int margin);
+void repeatRowsOnEveryPage(const Worksheet &sheet, int firstRow, int lastRow);  // 1-based
 void startNewPageAt(const Worksheet &sheet, int row);  // 1-based
 
 }  // namespace quorvane::templ
