@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Form22.h"
 #include "Form51.h"
+#include "PasswordSettings.h"
 #include "RelinkDataSheet.h"
 #include "UserForm1.h"
 #include "UserForm6.h"
@@ -19,6 +20,7 @@ void Wire_Commands()
     c.resetDataSheet = [](QWidget *owner) { Reset_Data_Sheet_Menu(owner); };
     c.showPaperAnalysis = [](QWidget *owner) { Show_Paper_Analysis_Dialog(owner); };
     c.showCommentEditor = [](QWidget *owner) { Show_Comment_Editor(owner); };
+    c.showPasswordSettings = [](QWidget *owner) { Show_Password_Settings(owner); };
 }
 
 }  // namespace quorvane

@@ -1,7 +1,10 @@
 #include "MessageBox.h"
 
+#include "BusyCursor.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 
 namespace quorvane::platform {
@@ -11,6 +14,7 @@ struct Script {
     QList<ShownMessage> messages;
     QStringList prompts;
     QQueue<std::optional<QString>> answers;
+    QQueue<int> choices;
 };
 Script *activeScript = nullptr;
 }  // namespace
@@ -23,6 +27,7 @@ void msgBox(QWidget *parent, const QString &text, const QString &title)
         activeScript->messages.append({title, text});
         return;
     }
+    NormalCursor waitingForTheTeacher;
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.exec();
 }
@@ -34,11 +39,29 @@ std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QS
         activeScript->prompts.append(prompt);
         return activeScript->answers.isEmpty() ? std::nullopt : activeScript->answers.dequeue();
     }
+    NormalCursor waitingForTheTeacher;
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+int choiceBox(QWidget *parent, const QString &text, const QString &title, const QStringList &buttons)
+{
+    if (activeScript) {
+        activeScript->messages.append({title, text});
+        return activeScript->choices.isEmpty() ? -1 : activeScript->choices.dequeue();
+    }
+    NormalCursor waitingForTheTeacher;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> pressable;
+    for (const QString &caption : buttons)
+        pressable << box.addButton(caption, QMessageBox::AcceptRole);
+    if (!pressable.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(pressable.first()));
+    box.exec();
+    return int(pressable.indexOf(box.clickedButton()));
 }
 
 MessageScript::MessageScript() { activeScript = new Script; }
@@ -48,6 +71,7 @@ MessageScript::~MessageScript()
     activeScript = nullptr;
 }
 void MessageScript::answerInput(const std::optional<QString> &answer) { activeScript->answers.enqueue(answer); }
+void MessageScript::answerChoice(int button) { activeScript->choices.enqueue(button); }
 const QList<ShownMessage> &MessageScript::messages() const { return activeScript->messages; }
 QStringList MessageScript::prompts() const { return activeScript->prompts; }
 void MessageScript::clear()

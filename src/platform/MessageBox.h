@@ -24,6 +24,10 @@ void msgBox(QWidget *parent, const QString &text, const QString &title = Program
 std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title,
                                 const QString &defaultText = {});
 
+// A question with the given buttons; returns the index of the button
+// pressed, or -1 when the box was closed without one.
+int choiceBox(QWidget *parent, const QString &text, const QString &title, const QStringList &buttons);
+
 // For tests: no box is shown while a script is active.
 struct ShownMessage {
     QString title;
@@ -34,6 +38,7 @@ public:
     MessageScript();
     ~MessageScript();
     void answerInput(const std::optional<QString> &answer);  // queued, first in first out
+    void answerChoice(int button);  // queued; an unanswered question reads as -1
     const QList<ShownMessage> &messages() const;
     QStringList prompts() const;
     void clear();

@@ -1,5 +1,6 @@
 #include "StartSession.h"
 
+#include "CalcWindow.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "Settings.h"
@@ -14,6 +15,7 @@ Application::Options programCalcOptions()
 {
     Application::Options options;
     options.profileDir = calcProfileDir();
+    options.endWithProgram = true;
     return options;
 }
 
@@ -28,8 +30,17 @@ QString readOnlyStartMessage(const QString &reason)
     });
 }
 
+void End_Leftovers_Of_Killed_Run(const QString &workbookPath, const QString &profileDir)
+{
+    if (profileDir.isEmpty())
+        return;
+    endSofficesOf(profileDir);
+    clearOwnStaleLock(workbookPath, profileDir);
+}
+
 void Start_Session(const QString &workbookPath, const Application::Options &options, QWidget *parent)
 {
+    End_Leftovers_Of_Killed_Run(workbookPath, options.profileDir);
     auto app = Application::create(options);
     try {
         if (!QFileInfo::exists(workbookPath)) {
@@ -42,6 +53,7 @@ void Start_Session(const QString &workbookPath, const Application::Options &opti
         const QString blocker = saveBlocker(workbookPath);
         Workbook opened = app->open(workbookPath);
         app->setVisible(true);
+        Show_Calc_Window(*app, opened);
         xlApp = std::move(app);
         wb.emplace(std::move(opened));
         if (!blocker.isEmpty())
