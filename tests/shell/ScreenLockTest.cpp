@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -27,6 +28,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quorvane;
@@ -108,7 +110,14 @@ TEST_F(ScreenLock, TheToolbarStaysBelowTheSaverAndDoesNothing)
     ASSERT_TRUE(platform::screenLocked());
     EXPECT_TRUE(above(saver, toolbar));
 
-    // The bar repaints every second with the cursor away: still below.
+    // Another window takes the keyboard (the saver leaves the window
+    // manager's full-screen layer), and the bar repaints every second with
+    // the cursor away: still below.
+    QWidget elsewhere;
+    elsewhere.setGeometry(100, 100, 200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QTest::qWait(300);
     QCursor::setPos(toolbar->screen(), QPoint(600, 500));
     for (int i = 0; i < 3; ++i) {
         toolbar->repaint();
@@ -178,27 +187,36 @@ struct PrivateDisplay {
         const QString openboxPath = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         if (xvfbPath.isEmpty() || openboxPath.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
             return false;
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        xvfb = ::fork();
-        if (xvfb == 0) {
-            ::close(fds[0]);
-            const QByteArray fd = QByteArray::number(fds[1]);
-            const int devnull = ::open("/dev/null", O_RDWR);
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-            ::execl(xvfbPath.toLocal8Bit().constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0",
-                    "1280x900x24", "-nolisten", "tcp", nullptr);
-            ::_exit(127);
+        // A display number of its own, far from the ones people use by hand.
+        for (int n = 200 + ::getpid() % 500; n < 1000 && display.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            const QByteArray name = ':' + QByteArray::number(n);
+            xvfb = ::fork();
+            if (xvfb == 0) {
+                const int devnull = ::open("/dev/null", O_RDWR);
+                ::dup2(devnull, 1);
+                ::dup2(devnull, 2);
+                ::execl(xvfbPath.toLocal8Bit().constData(), "Xvfb", name.constData(), "-screen", "0",
+                        "1280x900x24", "-nolisten", "tcp", nullptr);
+                ::_exit(127);
+            }
+            for (int i = 0; i < 200; ++i) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    display = QString::fromLatin1(name);
+                    break;
+                }
+                if (::waitpid(xvfb, nullptr, WNOHANG) == xvfb)
+                    break;
+                ::usleep(50000);
+            }
+            if (display.isEmpty() && ::waitpid(xvfb, nullptr, WNOHANG) == 0) {
+                ::kill(xvfb, SIGTERM);
+                ::waitpid(xvfb, nullptr, 0);
+            }
         }
-        ::close(fds[1]);
-        char buffer[32] = {};
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
-        ::close(fds[0]);
-        if (n <= 0)
+        if (display.isEmpty())
             return false;
-        display = u':' + QString::fromLatin1(buffer).trimmed();
         qputenv("DISPLAY", display.toLocal8Bit());
         openbox = ::fork();
         if (openbox == 0) {
