@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Form22.h"
 #include "Form51.h"
+#include "ImportCommands.h"
 #include "PasswordSettings.h"
 #include "RelinkDataSheet.h"
 #include "UserForm1.h"
@@ -21,6 +22,8 @@ void Wire_Commands()
     c.showPaperAnalysis = [](QWidget *owner) { Show_Paper_Analysis_Dialog(owner); };
     c.showCommentEditor = [](QWidget *owner) { Show_Comment_Editor(owner); };
     c.showPasswordSettings = [](QWidget *owner) { Show_Password_Settings(owner); };
+    c.importRoster = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Roster); };
+    c.importMarks = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Marks); };
 }
 
 }  // namespace quorvane
