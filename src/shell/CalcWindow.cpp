@@ -21,12 +21,30 @@ QRect calcWindowRect(const QRect &workArea)
     return QRect(workArea.left(), top, workArea.width(), workArea.bottom() + 1 - top);
 }
 
+namespace {
+
+// The window manager's title bar above a window's client area, as our own
+// decorated windows (the welcome window) show it; Calc gets the same.
+int titleBarHeight()
+{
+    static int known = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) && w->geometry().top() > w->frameGeometry().top())
+            known = w->geometry().top() - w->frameGeometry().top();
+    return known;
+}
+
+}  // namespace
+
 void Show_Calc_Window(Application &app, Workbook &book)
 {
     if (app.headless())
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        book.placeWindow(calcWindowRect(screen->availableGeometry()));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // Calc is placed by its client area: its title bar goes above that.
+        const int title = titleBarHeight();
+        book.placeWindow(calcWindowRect(screen->availableGeometry()).adjusted(0, title, 0, 0));
+    }
     book.activate();
 }
 
