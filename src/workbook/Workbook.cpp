@@ -275,10 +275,12 @@ bool Workbook::isOpen() const
 {
     if (*d->closed)
         return false;
+    // A closed document hands out no sheets; a failing call means the
+    // connection to Calc is gone, which is a different matter.
     try {
         return d->document->getSheets().is();
     } catch (const uno::Exception &) {
-        return false;
+        return true;
     }
 }
 

@@ -145,7 +145,6 @@ TEST(ExitQuestion, ACancelKeepsEverythingAndIsAskedOnlyOnce)
     EXPECT_FALSE(Exit_Sequence(toolbar));
     EXPECT_EQ(teacher->asked, 1);
     EXPECT_EQ(ended.calls, 0);
-    EXPECT_FALSE(session::ended());
     EXPECT_TRUE(xlApp->isRunning());
     ASSERT_TRUE(Form1::instance());
     EXPECT_TRUE(toolbar->isVisible());

@@ -27,6 +27,13 @@ using namespace quorvane;
 namespace {
 
 QString workbookPath() { return workbookPathOf(systemDirOf(Get_Windows_Dir())); }
+
+// Ended: gone, or a zombie nobody has reaped yet (not our child).
+bool ended(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
 QString lockFileOf(const QString &path)
 {
     return QFileInfo(path).absolutePath() + QStringLiteral("/.~lock.") + QFileInfo(path).fileName() + u'#';
@@ -128,7 +135,7 @@ TEST_F(OneProgram, AKilledProgramTakesItsCalcAlong)
     ASSERT_TRUE(line.startsWith("ready ")) << line.toStdString();
     const qint64 calc = line.mid(6).trimmed().toLongLong();
     ::kill(pid_t(program->processId()), SIGKILL);
-    EXPECT_TRUE(waitFor([&] { return ::kill(pid_t(calc), 0) != 0; }, 20000)) << "soffice outlived the program";
+    EXPECT_TRUE(waitFor([&] { return ended(calc); }, 20000)) << "soffice outlived the program";
 }
 
 TEST_F(OneProgram, TheNextStartEndsAnOrphanAndClearsItsStaleLock)
@@ -140,14 +147,14 @@ TEST_F(OneProgram, TheNextStartEndsAnOrphanAndClearsItsStaleLock)
     const qint64 orphan = line.mid(6).trimmed().toLongLong();
     ::kill(pid_t(program->processId()), SIGKILL);
     program->waitForFinished(5000);
-    ASSERT_EQ(::kill(pid_t(orphan), 0), 0) << "the stand-in's soffice should have lived on";
+    ASSERT_FALSE(ended(orphan)) << "the stand-in's soffice should have lived on";
     ASSERT_TRUE(QFile::exists(lockFileOf(workbookPath())));
 
     auto next = Claim_Single_Instance(Get_Windows_Dir());
     ASSERT_TRUE(next) << "the killed program's lock was not taken over";
     platform::MessageScript script;
     Start_Session(workbookPath(), programOptions(), nullptr);
-    EXPECT_NE(::kill(pid_t(orphan), 0), 0) << "the orphan still runs";
+    EXPECT_TRUE(ended(orphan)) << "the orphan still runs";
     EXPECT_EQ(sofficesOf(calcProfileDir()), QList<qint64>{xlApp->processId()});
     EXPECT_FALSE(wb->readOnly());
     EXPECT_TRUE(script.messages().isEmpty()) << script.messages().first().text.toStdString();
