@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"
-benches=(commands_bench class_setup_bench import_bench screensaver_bench)
+benches=(commands_bench class_setup_bench history_bench import_bench screensaver_bench)
 
 bash "$here/scripts/setup.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
