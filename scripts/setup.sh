@@ -14,7 +14,7 @@ packages=(
   # Chinese text: a Song-style face (宋体) and a sans face
   fonts-noto-cjk fonts-arphic-uming fontconfig
   # running the program and its tests without a desktop, and looking at it
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick openbox
   # checking the Debian package's menu entry
   desktop-file-utils file
 )

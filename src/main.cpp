@@ -1,8 +1,12 @@
 // Quorvane kv6.3: the program starts at its welcome window.
 
+#include "CalcWindow.h"
 #include "Fonts.h"
 #include "Form4.h"
 #include "Session.h"
+#include "Settings.h"
+#include "SingleInstance.h"
+#include "WindowsDir.h"
 #include "WireCommands.h"
 
 #include <QApplication>
@@ -30,7 +34,15 @@ int main(int argc, char **argv)
     // window unstarted, not when Qt sees no main window left.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before anything else: one running program per user. A later start
+    // brings the running one forward and ends here.
+    const auto instance = quorvane::Claim_Single_Instance(quorvane::Get_Windows_Dir());
+    if (!instance)
+        return 0;
+    quorvane::platform::writeMissingPasswords();
+
     quorvane::Wire_Commands();
+    quorvane::installCalcFocusReturn(app);
     auto *welcome = new quorvane::Form4;
     welcome->show();
     const int code = QApplication::exec();

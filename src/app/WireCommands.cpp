@@ -5,6 +5,7 @@
 #include "Form22.h"
 #include "Form51.h"
 #include "ImportCommands.h"
+#include "PasswordSettings.h"
 #include "ProgressDialog.h"
 #include "RankHistory.h"
 #include "RelinkDataSheet.h"
@@ -27,6 +28,7 @@ void Wire_Commands()
     c.archiveExam = [](QWidget *owner) { history::Show_Archive_Dialog(owner); };
     c.showProgressAnalysis = [](QWidget *owner) { history::Show_Progress_Dialog(owner); };
     rankHistoryLine = &history::Rank_History_Line;
+    c.showPasswordSettings = [](QWidget *owner) { Show_Password_Settings(owner); };
     c.importRoster = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Roster); };
     c.importMarks = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Marks); };
     c.exportReportCardsPdf = [](QWidget *owner) { Export_Report_Cards_Pdf_Command(owner); };

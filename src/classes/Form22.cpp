@@ -1,6 +1,7 @@
 #include "Form22.h"
 
 #include "Fonts.h"
+#include "MessageBox.h"
 #include "RelinkDataSheet.h"
 #include "Session.h"
 #include "SettingsCommands.h"
@@ -214,8 +215,11 @@ void Form22::Command2_Click()
 
 void Form22::Command3_Click()
 {
-    if (session::runHandler(this, [] { Relink_And_Save(*xlApp, *wb); }))
+    int classCount = 0;
+    if (session::runHandler(this, [&] { classCount = Relink_And_Save(*xlApp, *wb); })) {
+        platform::msgBox(this, dataSheetResetMessage(classCount), platform::ProgramTitle);
         close();
+    }
 }
 
 void Form22::Command4_Click() { close(); }

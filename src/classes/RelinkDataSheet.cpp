@@ -1,6 +1,7 @@
 #include "RelinkDataSheet.h"
 
 #include "Layout.h"
+#include "MessageBox.h"
 #include "Session.h"
 #include "ClassCount.h"
 #include "ComparisonSheet.h"
@@ -19,7 +20,7 @@ void ensureProtected(Worksheet &data)
 
 }  // namespace
 
-void Relink_Data_Sheet(Application &, Workbook &wb)
+int Relink_Data_Sheet(Application &, Workbook &wb)
 {
     Worksheet data = wb.sheets(DataSheet);
     const QString action = QStringLiteral("数据表没有重设");
@@ -68,14 +69,23 @@ void Relink_Data_Sheet(Application &, Workbook &wb)
     Worksheet ranking = wb.sheets(RankingSheet);
     ranking.select();
     ranking.range(QStringLiteral("A4")).select();
+    return classCount;
+}
+
+QString dataSheetResetMessage(int classCount)
+{
+    return QStringLiteral("数据表已重设：%1 个班级表的成绩已重新链接到“数据”表，工作簿已保存。").arg(classCount);
 }
 
 void Reset_Data_Sheet_Menu(QWidget *parent)
 {
-    session::runHandler(parent, [] {
-        Relink_Data_Sheet(*xlApp, *wb);
+    int classCount = 0;
+    const bool done = session::runHandler(parent, [&] {
+        classCount = Relink_Data_Sheet(*xlApp, *wb);
         wb->save();
     });
+    if (done)
+        platform::msgBox(parent, dataSheetResetMessage(classCount), platform::ProgramTitle);
 }
 
 }  // namespace quorvane

@@ -12,9 +12,14 @@ namespace quorvane {
 // leaves "排名" A4 selected. Does not save. Refuses with a SpreadsheetError,
 // before unprotecting anything, when h24 is not a whole number or a class
 // sheet up to N is missing; "数据" is protected on every way out.
-void Relink_Data_Sheet(Application &app, Workbook &wb);
+// Returns the number of classes relinked.
+int Relink_Data_Sheet(Application &app, Workbook &wb);
 
-// The menu item "重设数据表": relink, then save, on the session's workbook.
+// What the teacher is told after a relink and save.
+QString dataSheetResetMessage(int classCount);
+
+// The menu item "重设数据表": relink, then save, on the session's workbook,
+// and say what was done.
 void Reset_Data_Sheet_Menu(QWidget *parent);
 
 }  // namespace quorvane

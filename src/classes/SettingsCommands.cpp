@@ -57,10 +57,11 @@ bool Set_Only(Application &app, Workbook &wb, const ClassSettings &settings, QWi
     return true;
 }
 
-void Relink_And_Save(Application &app, Workbook &wb)
+int Relink_And_Save(Application &app, Workbook &wb)
 {
-    Relink_Data_Sheet(app, wb);
+    const int classCount = Relink_Data_Sheet(app, wb);
     wb.save();
+    return classCount;
 }
 
 }  // namespace quorvane

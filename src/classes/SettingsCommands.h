@@ -21,6 +21,6 @@ bool Set_And_Generate(Application &app, Workbook &wb, const ClassSettings &setti
 bool Set_Only(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog);
 
 // "重设数据表": Relink_Data_Sheet, then save.
-void Relink_And_Save(Application &app, Workbook &wb);
+int Relink_And_Save(Application &app, Workbook &wb);  // the number of classes relinked
 
 }  // namespace quorvane

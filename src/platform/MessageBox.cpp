@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "BusyCursor.h"
+
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -16,6 +18,7 @@ struct Script {
     QQueue<std::optional<QString>> answers;
     QStringList questions;
     QQueue<Answer> questionAnswers;
+    QQueue<int> choices;
 };
 Script *activeScript = nullptr;
 }  // namespace
@@ -33,14 +36,21 @@ int widthForTitle(const QString &title, const QFont &font)
     return QFontMetrics(titleFont).horizontalAdvance(title) + 160;
 }
 
+namespace {
+// QMessageBox sizes itself to its text; a spacer across its layout keeps it
+// at least as wide as its title.
+void keepTitleVisible(QMessageBox &box, const QString &title)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(widthForTitle(title, box.font()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+}  // namespace
+
 std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const QString &text, const QString &title)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    // QMessageBox sizes itself to its text; a spacer across its layout keeps
-    // it at least as wide as its title.
-    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
-        grid->addItem(new QSpacerItem(widthForTitle(title, box->font()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+    keepTitleVisible(*box, title);
     return box;
 }
 
@@ -50,6 +60,7 @@ void msgBox(QWidget *parent, const QString &text, const QString &title)
         activeScript->messages.append({title, text});
         return;
     }
+    NormalCursor waitingForTheTeacher;
     messageBox(parent, text, title)->exec();
 }
 
@@ -60,6 +71,7 @@ std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QS
         activeScript->prompts.append(prompt);
         return activeScript->answers.isEmpty() ? std::nullopt : activeScript->answers.dequeue();
     }
+    NormalCursor waitingForTheTeacher;
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
@@ -76,8 +88,10 @@ Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &title
         activeScript->questions.append(text);
         return activeScript->questionAnswers.isEmpty() ? Answer::Cancel : activeScript->questionAnswers.dequeue();
     }
+    NormalCursor waitingForTheTeacher;
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     parent);
+    keepTitleVisible(box, title);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
@@ -93,6 +107,24 @@ Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &title
     }
 }
 
+int choiceBox(QWidget *parent, const QString &text, const QString &title, const QStringList &buttons)
+{
+    if (activeScript) {
+        activeScript->messages.append({title, text});
+        return activeScript->choices.isEmpty() ? -1 : activeScript->choices.dequeue();
+    }
+    NormalCursor waitingForTheTeacher;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    keepTitleVisible(box, title);
+    QList<QAbstractButton *> pressable;
+    for (const QString &caption : buttons)
+        pressable << box.addButton(caption, QMessageBox::AcceptRole);
+    if (!pressable.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(pressable.first()));
+    box.exec();
+    return int(pressable.indexOf(box.clickedButton()));
+}
+
 MessageScript::MessageScript() { activeScript = new Script; }
 MessageScript::~MessageScript()
 {
@@ -100,6 +132,7 @@ MessageScript::~MessageScript()
     activeScript = nullptr;
 }
 void MessageScript::answerInput(const std::optional<QString> &answer) { activeScript->answers.enqueue(answer); }
+void MessageScript::answerChoice(int button) { activeScript->choices.enqueue(button); }
 const QList<ShownMessage> &MessageScript::messages() const { return activeScript->messages; }
 QStringList MessageScript::prompts() const { return activeScript->prompts; }
 void MessageScript::answerQuestion(Answer answer) { activeScript->questionAnswers.enqueue(answer); }

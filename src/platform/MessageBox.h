@@ -35,6 +35,10 @@ std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QS
 enum class Answer { Yes, No, Cancel };
 Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &title = ProgramTitle);
 
+// A question with the given buttons; returns the index of the button
+// pressed, or -1 when the box was closed without one.
+int choiceBox(QWidget *parent, const QString &text, const QString &title, const QStringList &buttons);
+
 // For tests: no box is shown while a script is active.
 struct ShownMessage {
     QString title;
@@ -47,6 +51,7 @@ public:
     void answerInput(const std::optional<QString> &answer);  // queued, first in first out
     void answerQuestion(Answer answer);  // queued; an unscripted question is cancelled
     QStringList questions() const;
+    void answerChoice(int button);  // queued; an unanswered question reads as -1
     const QList<ShownMessage> &messages() const;
     QStringList prompts() const;
     void clear();

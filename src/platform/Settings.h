@@ -1,7 +1,11 @@
 #pragma once
 // The program's own settings: the two passwords. They live in the user's
 // config folder ($XDG_CONFIG_HOME/Quorvane/Quorvane.conf), in a file only the
-// user may read, and start from their default values.
+// user may read, section [Passwords]. A value is read exactly as it stands
+// after the "=", to the end of its line (blanks, commas and quotes
+// included); a value the program writes in double quotes (one that could
+// not stand as it is) is read without them. A missing or empty value means
+// the default.
 
 #include <QString>
 
@@ -13,7 +17,20 @@ inline const QString DefaultUnlockPassword = QStringLiteral("mq7.1");
 QString settingsFilePath();
 QString worksheetPassword();  // protects "写评语"
 QString unlockPassword();     // ends the screen saver
+bool unlockPasswordIsDefault();
 void setWorksheetPassword(const QString &password);
 void setUnlockPassword(const QString &password);
+
+// Writes any missing password key with its default, so the file shows the
+// teacher both keys from the first start on.
+void writeMissingPasswords();
+
+// Why `password` cannot be a password here (empty, a line break or another
+// control character), or empty when it can.
+QString passwordProblem(const QString &password);
+
+// How a value is written after the "=", and read back.
+QString encodeSettingValue(const QString &value);
+QString decodeSettingValue(const QString &raw);
 
 }  // namespace quorvane::platform

@@ -3,6 +3,7 @@
 #include "FlowerPainter.h"
 #include "Fonts.h"
 #include "MessageBox.h"
+#include "ScreenLock.h"
 #include "Settings.h"
 #include "Twips.h"
 #include "frmLogin.h"
@@ -54,12 +55,15 @@ Form51::Form51(std::unique_ptr<screensaver::RandomSource> randomSource)
     connect(Timer1, &QTimer::timeout, this, &Form51::Timer1_Timer);
 }
 
-Form51::~Form51() = default;
+Form51::~Form51() { platform::setScreenLocked(false); }
 
+// The default password is no secret; one the teacher chose is not shown.
 QString Form51::startMessage()
 {
+    const QString password = platform::unlockPasswordIsDefault() ? platform::DefaultUnlockPassword
+                                                                 : QStringLiteral("（您设置的解锁密码）");
     return platform::paragraphs({QStringLiteral("注意！"), QStringLiteral("鼠标右击可解除屏幕保护！"),
-                                 QStringLiteral("解除密码为：") + platform::unlockPassword()});
+                                 QStringLiteral("解除密码为：") + password});
 }
 
 void Form51::Form_Load(QWidget *messageParent)
@@ -79,6 +83,7 @@ void Form51::Form_Load(QWidget *messageParent)
     Label1->render(&drawing, Label1->pos());
 
     setGeometry(screenRect);
+    platform::setScreenLocked(true);
     showFullScreen();
     raise();
     activateWindow();
@@ -103,6 +108,7 @@ void Form51::Timer1_Timer()
 void Form51::Unload()
 {
     unlocked = true;
+    platform::setScreenLocked(false);
     Timer1->stop();
     close();
 }

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "ScreenLock.h"
+
 namespace quorvane {
 
 Commands &commands()
@@ -10,7 +12,8 @@ Commands &commands()
 
 void runCommand(const Commands::Command &command, QWidget *owner)
 {
-    if (command)
+    // Behind the screen saver nothing runs (the lock is the saver's alone).
+    if (command && !platform::screenLocked())
         command(owner);
 }
 

@@ -1,11 +1,14 @@
 #include "Form1.h"
 
+#include "BusyCursor.h"
 #include "Commands.h"
 #include "Fonts.h"
 #include "Form2.h"
+#include "ScreenLock.h"
 #include "Session.h"
 #include "Twips.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -181,8 +184,8 @@ QPoint Form1::fileMenuPosition() const
 void Form1::Timer1_Timer()
 {
     cursorPos = QCursor::pos();
-    if (dragOffset)
-        return;  // the bar follows the mouse; heights wait for the release
+    if (dragOffset || platform::busy())
+        return;  // dragging: heights wait for the release; busy: the busy pointer stays
     const auto decision = toolbar::Hover_Decision(cursorPos, barRect, height(), twipsToPixelsY(barHeight));
     if (decision.compact) {
         if (frameColour) {  // a fresh blue background: the frame waits for the next colour tick
@@ -225,8 +228,20 @@ void Form1::paintEvent(QPaintEvent *event)
 void Form1::setTopmost()
 {
     // On top at its current place and size; the keyboard stays with Calc,
-    // where the teacher types marks.
-    raise();
+    // where the teacher types marks. Never above the screen saver.
+    if (!platform::screenLocked())
+        raise();
+}
+
+// The window manager's close (Alt+F4) would leave the program running with
+// no way out: only the exit sequence closes the bar.
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous() && !session::ended()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
@@ -264,6 +279,8 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 
 void Form1::Button2_Click()
 {
+    if (platform::screenLocked())
+        return;
     activateWindow();
     setFocus();
     Form2::instance()->mnu_file->exec(fileMenuPosition());
@@ -271,6 +288,8 @@ void Form1::Button2_Click()
 
 void Form1::Button8_Click()
 {
+    if (platform::screenLocked())
+        return;
     activateWindow();
     setFocus();
     Form2::instance()->kv_file->exec(QCursor::pos());
@@ -278,12 +297,18 @@ void Form1::Button8_Click()
 
 void Form1::Button1_Click()
 {
+    if (platform::screenLocked())
+        return;
     activateWindow();
     setFocus();
     Form2::instance()->df->exec(QCursor::pos());
 }
 
-void Form1::Button5_Click() { runCommand(commands().showCommentEditor, nullptr); }
+void Form1::Button5_Click()
+{
+    if (!platform::screenLocked())
+        runCommand(commands().showCommentEditor, nullptr);
+}
 
 void Form1::Button7_Click() { Exit_Sequence(this); }
 

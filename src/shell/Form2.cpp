@@ -3,7 +3,9 @@
 #include "Commands.h"
 #include "Form4.h"
 #include "GoToClass.h"
+#include "CalcWindow.h"
 #include "MessageBox.h"
+#include "ScreenLock.h"
 #include "Session.h"
 #include "ShellOpen.h"
 
@@ -98,9 +100,17 @@ QString Form2::aboutText()
 
 // The host is never shown, so its messages and dialogs centre on the screen.
 
-void Form2::mnu_xx1_Click() { platform::msgBox(nullptr, aboutText(), platform::ProgramTitle); }
+void Form2::mnu_xx1_Click()
+{
+    if (!platform::screenLocked())
+        platform::msgBox(nullptr, aboutText(), platform::ProgramTitle);
+}
 
-void Form2::mnu_xx2_Click() { platform::openOrExplain(nullptr, Form4::homepageAddress()); }
+void Form2::mnu_xx2_Click()
+{
+    if (!platform::screenLocked())
+        platform::openOrExplain(nullptr, Form4::homepageAddress());
+}
 
 void Form2::mnu_xx3_Click() { runCommand(commands().showScreenSaver, nullptr); }
 
@@ -114,6 +124,7 @@ void Form2::kv3_Click() { runCommand(commands().resetDataSheet, nullptr); }
 
 void Form2::hh1_Click()
 {
+    // runHandler gives the keyboard back to Calc, on the class sheet.
     session::runHandler(nullptr, [] { Go_To_Class(nullptr, *wb); });
 }
 

@@ -25,17 +25,28 @@ bool ended();
 
 // Runs one handler's workbook work: a spreadsheet failure is shown as a
 // message (titled like the program's other messages) instead of ending the
-// program, and screen updating is switched on again afterwards. Returns
-// whether the work finished.
+// program, and screen updating is switched on again afterwards. A workbook
+// whose window the teacher closed in Calc is named plainly, with the offer
+// to open it again (then the work goes on) or to end the program. While the
+// screen is locked nothing runs. The busy pointer shows meanwhile, and the
+// program's windows keep being painted. Returns whether the work finished.
 bool runHandler(QWidget *parent, const std::function<void()> &work);
 
-// Releases the session objects (quits our soffice if it still runs).
+// The question asked when the workbook's window has been closed, and its
+// buttons in order: open again, end the program, cancel.
+QString workbookClosedQuestion();
+QStringList workbookClosedButtons();
+
+// Releases the session objects (ends our soffice if it still runs, asking
+// nothing more).
 void release();
 
 }  // namespace session
 
 // The exit sequence: the spreadsheet application quits, the calling window
-// unloads, the program ends. Nothing is saved.
-void Exit_Sequence(QWidget *unloading);
+// unloads, the program ends. Nothing is saved. When the teacher cancels
+// Calc's own "save changes?" question, everything stays as it was and the
+// program goes on; returns whether the program ends.
+bool Exit_Sequence(QWidget *unloading);
 
 }  // namespace quorvane

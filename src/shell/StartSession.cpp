@@ -1,5 +1,6 @@
 #include "StartSession.h"
 
+#include "CalcWindow.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "Settings.h"
@@ -16,6 +17,7 @@ Application::Options programCalcOptions()
 {
     Application::Options options;
     options.profileDir = calcProfileDir();
+    options.endWithProgram = true;
     return options;
 }
 
@@ -44,8 +46,17 @@ void upgradeOlderWorkbook(Workbook &opened)
 
 }  // namespace
 
+void End_Leftovers_Of_Killed_Run(const QString &workbookPath, const QString &profileDir)
+{
+    if (profileDir.isEmpty())
+        return;
+    endSofficesOf(profileDir);
+    clearOwnStaleLock(workbookPath, profileDir);
+}
+
 void Start_Session(const QString &workbookPath, const Application::Options &options, QWidget *parent)
 {
+    End_Leftovers_Of_Killed_Run(workbookPath, options.profileDir);
     auto app = Application::create(options);
     try {
         const bool fresh = !QFileInfo::exists(workbookPath);
@@ -72,6 +83,7 @@ void Start_Session(const QString &workbookPath, const Application::Options &opti
             showFirstViews(opened);
             opened.save();
         }
+        Show_Calc_Window(*app, opened);
         xlApp = std::move(app);
         wb.emplace(std::move(opened));
         if (!added.isEmpty())

@@ -9,6 +9,12 @@ class QWidget;
 
 namespace quorvane {
 
+// Only one program runs on our profile (the single-instance lock is held), so
+// a soffice still running on it belongs to a run that was killed, and a Calc
+// lock file of our profile and host beside the workbook is stale: both go,
+// so the workbook opens editable.
+void End_Leftovers_Of_Killed_Run(const QString &workbookPath, const QString &profileDir);
+
 // Throws SpreadsheetError; on failure no soffice of ours is left running and
 // `xlApp` / `wb` stay unset. `parent` owns the "workbook created" message.
 void Start_Session(const QString &workbookPath, const Application::Options &options, QWidget *parent);
@@ -21,7 +27,8 @@ inline const QString NewWorkbookMessage = QStringLiteral("已为您新建成绩�
 // (`reason` from saveBlocker).
 QString readOnlyStartMessage(const QString &reason);
 
-// The options the program starts Calc with: visible, our own profile.
+// The options the program starts Calc with: visible, our own profile, ended
+// with the program if it is killed.
 Application::Options programCalcOptions();
 
 }  // namespace quorvane

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
@@ -67,13 +68,19 @@ uno::Reference<uno::XComponentContext> localContext()
     return context;
 }
 
+QString profileUrlArgument(const QString &profileDir)
+{
+    return QStringLiteral("-env:UserInstallation=") +
+           QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(profileDir).absoluteFilePath()).toEncoded());
+}
+
 pid_t spawnSoffice(const Application::Options &options, const QString &profileDir,
                    const QString &pipeName)
 {
     QList<QByteArray> args = {
         SofficeBinary, "--norestore", "--nologo", "--nodefault", "--nolockcheck",
         "--accept=pipe,name=" + pipeName.toUtf8() + ";urp;StarOffice.ComponentContext",
-        "-env:UserInstallation=" + QUrl::fromLocalFile(profileDir).toEncoded(),
+        profileUrlArgument(profileDir).toUtf8(),
     };
     if (options.headless)
         args << "--headless" << "--invisible";
@@ -104,7 +111,123 @@ pid_t spawnSoffice(const Application::Options &options, const QString &profileDi
     return pid;
 }
 
+QStringList commandLineOf(const QString &pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList args;
+    for (const QByteArray &arg : file.readAll().split('\0'))
+        args << QString::fromUtf8(arg);
+    return args;
+}
+
+bool ownedByUs(const QString &pid)
+{
+    return QFileInfo(QStringLiteral("/proc/") + pid).ownerId() == ::getuid();
+}
+
+// The process that listens on our private pipe: the soffice that answers
+// our calls. -1 when it cannot be told.
+qint64 pipeListener(const QString &pipeName)
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray suffix = QStringLiteral("/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName).toUtf8();
+    QByteArray inode;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && fields.last().endsWith(suffix))
+            inode = fields[6];
+    }
+    if (inode.isEmpty())
+        return -1;
+    const QString socket = QStringLiteral("socket:[%1]").arg(QString::fromLatin1(inode));
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (!pid.toLongLong() || !ownedByUs(pid))
+            continue;
+        const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
+        for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64] = {};
+            const ssize_t n = ::readlink(QString(fds + fd).toLocal8Bit().constData(), target, sizeof target - 1);
+            if (n > 0 && QLatin1String(target, n) == socket)
+                return pid.toLongLong();
+        }
+    }
+    return -1;
+}
+
+// Calc's lock file fields are separated by unescaped commas and end at an
+// unescaped semicolon: user, system user, host, time, profile folder URL.
+QStringList lockFileFields(const QByteArray &content)
+{
+    QStringList fields(1);
+    const QString text = QString::fromUtf8(content);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size())
+            fields.last() += text[++i];
+        else if (c == u',')
+            fields << QString();
+        else if (c == u';')
+            break;
+        else
+            fields.last() += c;
+    }
+    return fields;
+}
+
 }  // namespace
+
+QList<qint64> sofficesOf(const QString &profileDir)
+{
+    const QString profileArgument = profileUrlArgument(profileDir);
+    QList<qint64> found;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (!pid.toLongLong() || pid.toLongLong() == ::getpid() || !ownedByUs(pid))
+            continue;
+        const QStringList args = commandLineOf(pid);
+        if (!args.isEmpty() && args.first().contains(QStringLiteral("soffice")) && args.contains(profileArgument))
+            found << pid.toLongLong();
+    }
+    return found;
+}
+
+void endSofficesOf(const QString &profileDir)
+{
+    const QList<qint64> pids = sofficesOf(profileDir);
+    for (qint64 pid : pids)
+        ::kill(pid_t(pid), SIGKILL);
+    // They are not our children: wait until /proc no longer lists them.
+    for (int i = 0; i < 250 && !sofficesOf(profileDir).isEmpty(); ++i)
+        QThread::msleep(20);
+}
+
+bool clearOwnStaleLock(const QString &path, const QString &profileDir)
+{
+    const QFileInfo info(path);
+    const QString lockFile = info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + u'#');
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList fields = lockFileFields(file.read(64 * 1024));
+    file.close();
+    if (fields.size() < 5)
+        return false;
+    const QString host = fields[2];
+    const QString profileUser = QFileInfo(QUrl(fields[4]).toLocalFile()).canonicalFilePath();
+    const QString ours = QFileInfo(profileDir).canonicalFilePath();
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    const QString thisHost = QString::fromLocal8Bit(name);
+    const bool sameHost = host == thisHost || host.startsWith(thisHost + u'.');
+    const bool ourProfile =
+        !ours.isEmpty() && (profileUser == ours || profileUser == ours + QStringLiteral("/user"));
+    if (!sameHost || !ourProfile)
+        return false;
+    return QFile::remove(lockFile);
+}
 
 bool UnoSession::running()
 {
@@ -206,6 +329,15 @@ std::unique_ptr<Application> Application::create(const Options &options)
         }
         QThread::msleep(100);
     }
+    // Another soffice on the same profile takes over our request and the one
+    // we started ends: calls would then reach a Calc we do not own.
+    const qint64 listener = pipeListener(session->pipeName);
+    if ((listener > 0 && listener != session->pid) || !session->running()) {
+        session->kill();
+        throw SpreadsheetError(failure + QStringLiteral("：另一个 LibreOffice 正在使用本软件的配置目录“%1”。"
+                                                        "请关闭它（或重新启动电脑）后再试。")
+                                             .arg(QDir::toNativeSeparators(profileDir)));
+    }
     try {
         session->desktop = css::frame::Desktop::create(session->context);
     } catch (const uno::Exception &e) {
@@ -220,18 +352,27 @@ Application::Application(std::shared_ptr<UnoSession> session) : session_(std::mo
 Application::~Application()
 {
     try {
-        quit();
+        if (!quit())
+            kill();
     } catch (...) {
     }
 }
 
 bool Application::isRunning() const { return session_->running(); }
+bool Application::headless() const { return session_->headless; }
+
+void Application::kill()
+{
+    session_->models.clear();
+    session_->copied.reset();
+    session_->kill();
+}
 qint64 Application::processId() const { return session_->pid; }
 
-void Application::quit()
+bool Application::quit()
 {
     if (!session_->running())
-        return;
+        return true;
     // Close what closes without a question first, so Calc removes its lock
     // files; a visible workbook with unsaved changes is left to Calc's own
     // quit, which asks the teacher whether to save.
@@ -252,15 +393,16 @@ void Application::quit()
     } catch (const uno::Exception &) {
         // the bridge goes down while soffice ends
     }
+    if (!terminated && session_->running()) {
+        // The teacher cancelled Calc's save question: their work stays open
+        // and so does everything of ours.
+        return false;
+    }
     session_->models.clear();
     session_->copied.reset();
-    if (!terminated && !session_->headless) {
-        // The teacher kept Calc open (cancelled its save question): their
-        // unsaved work stays with them; our process is otherwise ended.
-        return;
-    }
     if (!session_->waitForExit(15000))
         session_->kill();
+    return true;
 }
 
 }  // namespace quorvane

@@ -6,11 +6,13 @@
 
 #include "SpreadsheetError.h"
 
+#include <QRect>
 #include <QString>
 #include <QVariant>
 #include <QList>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace quorvane {
@@ -30,7 +32,7 @@ public:
         bool headless = false;
         QString profileDir;          // empty: a throw-away profile removed at Quit
         int connectTimeoutMs = 60000;
-        bool endWithProgram = false; // the soffice dies with this process (tests)
+        bool endWithProgram = false; // the soffice gets a kill signal when this process dies
     };
     static std::unique_ptr<Application> create(const Options &options);  // CreateObject
     ~Application();  // quits if still running
@@ -38,6 +40,10 @@ public:
     Application &operator=(const Application &) = delete;
 
     Workbook open(const QString &path);  // Workbooks.Open
+    // The workbook at `path` again after its window was closed: the copy
+    // Calc still has open (the teacher may have reopened it there), or a
+    // fresh open, made visible.
+    Workbook openAgain(const QString &path);
     Workbook newWorkbook();              // an empty workbook, for building the template
 
     void setVisible(bool visible);
@@ -45,7 +51,11 @@ public:
     void setScreenUpdating(bool on);
     bool displayAlerts() const { return displayAlerts_; }
     void setDisplayAlerts(bool on) { displayAlerts_ = on; }
-    void quit();                         // ends our soffice only
+    // Ends our soffice only. False when Calc stayed: the teacher cancelled
+    // its "save changes?" question, and their work is still open.
+    bool quit();
+    void kill();                         // ends our soffice at once, asking nothing
+    bool headless() const;
     bool isRunning() const;
     qint64 processId() const;
 
@@ -84,6 +94,15 @@ public:
     void saveAs(const QString &path);             // Excel 97–2003 (.xls)
     void close();
     QString path() const;
+    // False once the workbook's window has been closed in Calc (or by us):
+    // every other call would then fail.
+    bool isOpen() const;
+
+    // The Calc window to the front with the keyboard in the sheet, at the
+    // selected cell, so the teacher can type at once.
+    void activate();
+    // Puts the Calc window's outer frame at `frame` (screen pixels).
+    void placeWindow(const QRect &frame);
 
     Worksheet activeSheet() const;
     Range activeCell() const;                     // first cell of the selection
@@ -189,6 +208,9 @@ private:
 // that work is done in bulk.
 namespace detail {
 inline std::atomic<std::uint64_t> spreadsheetCalls{0};
+// Run before each call into the spreadsheet when set (the shell repaints its
+// windows there during long commands).
+inline std::function<void()> betweenCalls;
 }
 inline std::uint64_t spreadsheetCallCount() { return detail::spreadsheetCalls.load(std::memory_order_relaxed); }
 
@@ -201,6 +223,18 @@ QString columnLetters(int column);         // 1-based: 1 → "A", 39 → "AM"
 QString a1Address(const CellArea &area);
 QVariant typedValue(const QString &text);  // "100" → 100.0, "=1+1" → "=1+1" as text
 QString cellText(const QVariant &value);   // a value as the text it reads as: 5.0 → "5", empty → ""
+
+// Our own soffices, found by the profile they run on (`profileDir`), by
+// process id; endSofficesOf ends them (used at start when no program of ours
+// runs, so any such soffice is an orphan of a killed run).
+QList<qint64> sofficesOf(const QString &profileDir);
+void endSofficesOf(const QString &profileDir);
+
+// Removes Calc's lock file beside `path` when it names our own profile on
+// this host (a run that was killed left it behind). Call only when no
+// soffice of ours runs. Returns whether a lock file was removed; another
+// program's lock file is left alone.
+bool clearOwnStaleLock(const QString &path, const QString &profileDir);
 
 // Why the workbook file at `path` must not be written in place: a file
 // without write permission, or a LibreOffice lock file of another program

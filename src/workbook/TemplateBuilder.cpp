@@ -23,7 +23,7 @@ using namespace layout;
 // Replaces whatever sheets a new workbook has with ours, in our order.
 void createSheets(Workbook &wb)
 {
-    auto sheets = wb.impl()->document->getSheets();
+    auto sheets = sheetsOf(*wb.impl());
     const QStringList existing = wb.sheetNames();
     for (int i = 0; i < int(TemplateSheetOrder.size()); ++i)
         sheets->insertNewByName(toOU(TemplateSheetOrder[i]), sal_Int16(i));

@@ -11,6 +11,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -18,6 +19,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -74,7 +76,15 @@ struct Workbook::Impl {
     QString path;
     bool openedReadOnly = false;  // writes are refused up front with a plain message
     QDateTime fileTime;           // the file's time when we last opened or saved it
+    // Set by Calc (through a close listener) when the teacher closes the
+    // workbook's window, or when we close it ourselves.
+    std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
 };
+
+// The workbook's sheets; a closed workbook has none and says so plainly
+// instead of handing out a null reference.
+uno::Reference<css::sheet::XSpreadsheets> sheetsOf(const Workbook::Impl &wb);
+QString workbookClosedMessage(const QString &path);
 
 struct Worksheet::Impl {
     std::shared_ptr<Workbook::Impl> workbook;
@@ -97,6 +107,8 @@ template <class F>
 auto unoCall(const QString &what, F &&f) -> decltype(f())
 {
     detail::spreadsheetCalls.fetch_add(1, std::memory_order_relaxed);
+    if (detail::betweenCalls)
+        detail::betweenCalls();
     try {
         return f();
     } catch (const SpreadsheetError &) {

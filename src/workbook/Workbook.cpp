@@ -2,7 +2,14 @@
 
 #include "UnoSession.h"
 
+#include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/util/XCloseBroadcaster.hpp>
+#include <com/sun/star/util/XCloseListener.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -16,6 +23,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/implbase1.hxx>
 
 #include <QDir>
 #include <QFile>
@@ -66,31 +74,86 @@ uno::Reference<css::sheet::XSpreadsheetView> viewOf(const Workbook::Impl &wb)
     return view;
 }
 
+// Hears from Calc when the workbook is closed, whoever closes it. Calc calls
+// it on a connection thread; it only sets a flag.
+class ClosedFlag : public cppu::WeakImplHelper1<css::util::XCloseListener> {
+public:
+    explicit ClosedFlag(std::shared_ptr<std::atomic<bool>> closed) : closed_(std::move(closed)) {}
+    void SAL_CALL queryClosing(const css::lang::EventObject &, sal_Bool) override {}
+    void SAL_CALL notifyClosing(const css::lang::EventObject &) override { *closed_ = true; }
+    void SAL_CALL disposing(const css::lang::EventObject &) override { *closed_ = true; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> closed_;
+};
+
+void watchClosing(Workbook::Impl &impl)
+{
+    uno::Reference<css::util::XCloseBroadcaster> broadcaster(impl.model, uno::UNO_QUERY);
+    if (broadcaster.is())
+        broadcaster->addCloseListener(new ClosedFlag(impl.closed));
+}
+
+Workbook wrap(const std::shared_ptr<UnoSession> &session, const uno::Reference<css::lang::XComponent> &component,
+              const QString &path, const QString &what)
+{
+    auto impl = std::make_shared<Workbook::Impl>();
+    impl->session = session;
+    impl->component = component;
+    impl->document.set(component, uno::UNO_QUERY);
+    impl->model.set(component, uno::UNO_QUERY);
+    impl->path = path;
+    if (!impl->document.is() || !impl->model.is()) {
+        if (component.is())
+            component->dispose();
+        throw SpreadsheetError(what + QStringLiteral("：文件不是可读的电子表格。"));
+    }
+    watchClosing(*impl);
+    if (!session->screenUpdating)
+        impl->model->lockControllers();
+    session->models.push_back(impl->model);
+    return Workbook(impl);
+}
+
+// Forgets workbooks whose windows Calc has closed.
+void forgetClosedModels(UnoSession &session)
+{
+    std::erase_if(session.models, [](const uno::Reference<css::frame::XModel> &model) {
+        try {
+            model->getURL();
+            return false;
+        } catch (const uno::Exception &) {
+            return true;
+        }
+    });
+}
+
 Workbook load(const std::shared_ptr<UnoSession> &session, const rtl::OUString &url,
               const uno::Sequence<PropertyValue> &args, const QString &path, const QString &what)
 {
     return unoCall(what, [&] {
         uno::Reference<css::frame::XComponentLoader> loader(session->desktop, uno::UNO_QUERY_THROW);
         auto component = loader->loadComponentFromURL(url, "_blank", 0, args);
-        auto impl = std::make_shared<Workbook::Impl>();
-        impl->session = session;
-        impl->component = component;
-        impl->document.set(component, uno::UNO_QUERY);
-        impl->model.set(component, uno::UNO_QUERY);
-        impl->path = path;
-        if (!impl->document.is() || !impl->model.is()) {
-            if (component.is())
-                component->dispose();
-            throw SpreadsheetError(what + QStringLiteral("：文件不是可读的电子表格。"));
-        }
-        if (!session->screenUpdating)
-            impl->model->lockControllers();
-        session->models.push_back(impl->model);
-        return Workbook(impl);
+        return wrap(session, component, path, what);
     });
 }
 
 }  // namespace
+
+QString workbookClosedMessage(const QString &path)
+{
+    return QStringLiteral("工作簿“%1”的窗口已经在 LibreOffice Calc 中关闭。").arg(shortName(path));
+}
+
+uno::Reference<css::sheet::XSpreadsheets> sheetsOf(const Workbook::Impl &wb)
+{
+    uno::Reference<css::sheet::XSpreadsheets> sheets;
+    if (!*wb.closed)
+        sheets = wb.document->getSheets();
+    if (!sheets.is())
+        throw SpreadsheetError(workbookClosedMessage(wb.path));
+    return sheets;
+}
 
 QString saveBlocker(const QString &path)
 {
@@ -169,6 +232,31 @@ Workbook Application::open(const QString &path)
     return opened;
 }
 
+Workbook Application::openAgain(const QString &path)
+{
+    const QString what = QStringLiteral("无法重新打开工作簿“%1”").arg(path);
+    const QString wanted = QFileInfo(path).absoluteFilePath();
+    std::optional<Workbook> found;
+    unoCall(what, [&] {
+        forgetClosedModels(*session_);
+        uno::Reference<css::container::XEnumerationAccess> components(session_->desktop->getComponents(),
+                                                                      uno::UNO_QUERY_THROW);
+        auto all = components->createEnumeration();
+        while (!found && all->hasMoreElements()) {
+            uno::Reference<css::frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
+            if (model.is() && QUrl(toQ(model->getURL())).toLocalFile() == wanted) {
+                uno::Reference<css::lang::XComponent> component(model, uno::UNO_QUERY_THROW);
+                found.emplace(wrap(session_, component, wanted, what));
+            }
+        }
+    });
+    if (!found) {
+        found.emplace(open(path));
+        setVisible(true);
+    }
+    return *found;
+}
+
 Workbook Application::newWorkbook()
 {
     const uno::Sequence<PropertyValue> args = properties({property("Hidden", uno::Any(true))});
@@ -226,10 +314,56 @@ ScreenUpdatingRestorer::~ScreenUpdatingRestorer()
 std::shared_ptr<UnoSession> Workbook::uno() const { return d->session; }
 QString Workbook::path() const { return d->path; }
 
+bool Workbook::isOpen() const
+{
+    if (*d->closed)
+        return false;
+    // A closed document hands out no sheets; a failing call means the
+    // connection to Calc is gone, which is a different matter.
+    try {
+        return d->document->getSheets().is();
+    } catch (const uno::Exception &) {
+        return true;
+    }
+}
+
+void Workbook::activate()
+{
+    unoCall(QStringLiteral("无法切换到 LibreOffice Calc 窗口"), [&] {
+        if (!isOpen())
+            throw SpreadsheetError(workbookClosedMessage(d->path));
+        auto controller = d->model->getCurrentController();
+        if (!controller.is())
+            return;
+        auto frame = controller->getFrame();
+        uno::Reference<css::awt::XTopWindow> top(frame->getContainerWindow(), uno::UNO_QUERY);
+        if (top.is())
+            top->toFront();
+        frame->activate();
+        if (auto grid = frame->getComponentWindow(); grid.is())
+            grid->setFocus();
+    });
+}
+
+void Workbook::placeWindow(const QRect &rect)
+{
+    unoCall(QStringLiteral("无法摆放 LibreOffice Calc 窗口"), [&] {
+        auto controller = d->model->getCurrentController();
+        if (!controller.is())
+            return;
+        auto window = controller->getFrame()->getContainerWindow();
+        // A maximised window keeps its size whatever it is told.
+        uno::Reference<css::awt::XTopWindow2> top(window, uno::UNO_QUERY);
+        if (top.is() && top->getIsMaximized())
+            top->setIsMaximized(false);
+        window->setPosSize(rect.x(), rect.y(), rect.width(), rect.height(), css::awt::PosSize::POSSIZE);
+    });
+}
+
 Worksheet Workbook::sheets(const QString &name) const
 {
     return unoCall(QStringLiteral("无法读取工作表“%1”").arg(name), [&] {
-        auto sheets = d->document->getSheets();
+        auto sheets = sheetsOf(*d);
         if (!sheets->hasByName(toOU(name)))
             throw SpreadsheetError(QStringLiteral("找不到工作表“%1”。").arg(name));
         uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByName(toOU(name)), uno::UNO_QUERY_THROW);
@@ -240,7 +374,7 @@ Worksheet Workbook::sheets(const QString &name) const
 Worksheet Workbook::sheets(int position) const
 {
     return unoCall(QStringLiteral("无法读取第 %1 个工作表").arg(position), [&] {
-        uno::Reference<css::container::XIndexAccess> sheets(d->document->getSheets(), uno::UNO_QUERY_THROW);
+        uno::Reference<css::container::XIndexAccess> sheets(sheetsOf(*d), uno::UNO_QUERY_THROW);
         if (position < 1 || position > sheets->getCount())
             throw SpreadsheetError(QStringLiteral("工作簿中没有第 %1 个工作表。").arg(position));
         uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(position - 1), uno::UNO_QUERY_THROW);
@@ -251,7 +385,7 @@ Worksheet Workbook::sheets(int position) const
 int Workbook::sheetCount() const
 {
     return unoCall(QStringLiteral("无法读取工作表"), [&] {
-        uno::Reference<css::container::XIndexAccess> sheets(d->document->getSheets(), uno::UNO_QUERY_THROW);
+        uno::Reference<css::container::XIndexAccess> sheets(sheetsOf(*d), uno::UNO_QUERY_THROW);
         return int(sheets->getCount());
     });
 }
@@ -260,7 +394,7 @@ QStringList Workbook::sheetNames() const
 {
     return unoCall(QStringLiteral("无法读取工作表"), [&] {
         QStringList names;
-        for (const auto &name : d->document->getSheets()->getElementNames())
+        for (const auto &name : sheetsOf(*d)->getElementNames())
             names << toQ(name);
         return names;
     });
@@ -269,7 +403,7 @@ QStringList Workbook::sheetNames() const
 bool Workbook::hasSheet(const QString &name) const
 {
     return unoCall(QStringLiteral("无法读取工作表"), [&] {
-        return bool(d->document->getSheets()->hasByName(toOU(name)));
+        return bool(sheetsOf(*d)->hasByName(toOU(name)));
     });
 }
 
@@ -361,7 +495,7 @@ Range Workbook::selection() const
         if (!addressable.is())
             throw SpreadsheetError(QStringLiteral("当前选定的不是单元格区域。"));
         const auto a = addressable->getRangeAddress();
-        uno::Reference<css::container::XIndexAccess> sheets(d->document->getSheets(), uno::UNO_QUERY_THROW);
+        uno::Reference<css::container::XIndexAccess> sheets(sheetsOf(*d), uno::UNO_QUERY_THROW);
         uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(a.Sheet), uno::UNO_QUERY_THROW);
         auto ws = makeWorksheet(d, sheet);
         return makeRange(ws.impl(), {int(a.StartRow), int(a.StartColumn), int(a.EndRow), int(a.EndColumn)});
@@ -380,7 +514,7 @@ void Workbook::deleteSelectedSheets()
     const Worksheet sheet = activeSheet();
     const QString name = sheet.name();
     unoCall(QStringLiteral("无法删除工作表“%1”").arg(name), [&] {
-        auto sheets = d->document->getSheets();
+        auto sheets = sheetsOf(*d);
         uno::Reference<css::container::XIndexAccess> index(sheets, uno::UNO_QUERY_THROW);
         if (index->getCount() <= 1)
             throw SpreadsheetError(QStringLiteral("无法删除工作表“%1”：工作簿至少要保留一个工作表。").arg(name));

@@ -50,7 +50,7 @@ void Worksheet::setName(const QString &newName)
     unoCall(QStringLiteral("无法把工作表“%1”改名为“%2”").arg(old, newName), [&] {
         if (newName == old)
             return;
-        if (d->workbook->document->getSheets()->hasByName(toOU(newName)))
+        if (sheetsOf(*d->workbook)->hasByName(toOU(newName)))
             throw SpreadsheetError(QStringLiteral("无法把工作表“%1”改名为“%2”：已有同名工作表。").arg(old, newName));
         uno::Reference<css::container::XNamed> named(d->sheet, uno::UNO_QUERY_THROW);
         named->setName(toOU(newName));
@@ -82,7 +82,7 @@ void Worksheet::copyBefore(const Worksheet &before)
     const QString source = name();
     const int target = before.position() - 1;
     unoCall(QStringLiteral("无法复制工作表“%1”").arg(source), [&] {
-        auto sheets = d->workbook->document->getSheets();
+        auto sheets = sheetsOf(*d->workbook);
         QString copyName;
         for (int n = 2;; ++n) {
             copyName = QStringLiteral("%1 (%2)").arg(source).arg(n);

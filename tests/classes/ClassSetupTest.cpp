@@ -464,7 +464,8 @@ TEST(SessionCommands, RelinkMenuAndDialogButtonsSaveOrKeepWhatWasTyped)
     dialog->Command3->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
-    EXPECT_EQ(script.messages().size(), 2);
+    EXPECT_EQ(script.messages().size(), 3);
+    EXPECT_EQ(script.messages().last().text, dataSheetResetMessage(1));  // what was done
     EXPECT_EQ(wb->activeSheet().name(), RankingSheet);
     {
         OnDisk saved(own.path);
@@ -474,7 +475,8 @@ TEST(SessionCommands, RelinkMenuAndDialogButtonsSaveOrKeepWhatWasTyped)
     // "重设数据表" relinks and saves: a name typed since is on disk afterwards.
     wb->sheets(FirstClassSheet).range("D4").setValue(QStringLiteral("王五"));
     Reset_Data_Sheet_Menu(nullptr);
-    EXPECT_EQ(script.messages().size(), 2);
+    EXPECT_EQ(script.messages().size(), 4);
+    EXPECT_EQ(script.messages().last().text, dataSheetResetMessage(1));
     {
         OnDisk saved(own.path);
         EXPECT_EQ(saved->sheets(FirstClassSheet).range("D4").value(), QVariant(QStringLiteral("王五")));
@@ -492,7 +494,7 @@ TEST(SessionCommands, RelinkMenuAndDialogButtonsSaveOrKeepWhatWasTyped)
     dialog->Command4->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
-    EXPECT_EQ(script.messages().size(), 2);
+    EXPECT_EQ(script.messages().size(), 4);
     Worksheet main = wb->sheets(MainSheet);
     EXPECT_EQ(main.range(SchoolCell).value(), QVariant(QStringLiteral("新学校")));
     EXPECT_EQ(main.range(ClassCountCell).value(), QVariant(1.0));

@@ -22,6 +22,7 @@
 #include "Layout.h"
 #include "MessageBox.h"
 #include "QtPrinters.h"
+#include "RelinkDataSheet.h"
 #include "ReportCardSetup.h"
 #include "Session.h"
 #include "UserForm1.h"
@@ -263,7 +264,7 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
 
     // ---- "重设数据表": relinks and saves, so the typed marks are on disk. ----
     menus->kv3->trigger();
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(messages(), QStringList{program + dataSheetResetMessage(5)});
     {
         Workbook saved = onDisk();
         EXPECT_EQ(saved.sheets(QStringLiteral("3班")).range(QStringLiteral("D4")).value(), QVariant(QStringLiteral("李四")));

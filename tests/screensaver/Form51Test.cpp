@@ -74,11 +74,13 @@ TEST_F(Form51Test, LoadsAfterItsStartMessageAsABorderlessFullScreenWindow)
     EXPECT_EQ(saver->canvas().size(), saver->screen()->geometry().size());
 }
 
-TEST_F(Form51Test, StartMessageNamesTheConfiguredPassword)
+TEST_F(Form51Test, StartMessageHidesAChosenPassword)
 {
     platform::setUnlockPassword(QStringLiteral("lehrer-42"));
-    EXPECT_TRUE(Form51::startMessage().endsWith(QStringLiteral("解除密码为：lehrer-42")));
+    EXPECT_TRUE(Form51::startMessage().endsWith(QStringLiteral("解除密码为：（您设置的解锁密码）")));
+    EXPECT_FALSE(Form51::startMessage().contains(QStringLiteral("lehrer-42")));
     platform::setUnlockPassword(platform::DefaultUnlockPassword);
+    EXPECT_TRUE(Form51::startMessage().endsWith(QStringLiteral("解除密码为：mq7.1")));
 }
 
 TEST_F(Form51Test, OnlyTheUnlockPasswordClosesTheSaver)

@@ -1,0 +1,252 @@
+// What a teacher does to Calc under the program: the workbook's window
+// closed, a cancelled question at exit; and the passwords the program keeps.
+// Against a real headless soffice.
+
+#include "EndRecorder.h"
+#include "FileHash.h"
+#include "Form1.h"
+#include "Form2.h"
+#include "Form22.h"
+#include "Layout.h"
+#include "MessageBox.h"
+#include "OwnSession.h"
+#include "PasswordSettings.h"
+#include "RelinkDataSheet.h"
+#include "Session.h"
+#include "Settings.h"
+#include "SofficeFixture.h"
+#include "UnoSession.h"
+#include "UserForm1.h"
+#include "UserForm7.h"
+
+#include <com/sun/star/frame/TerminationVetoException.hpp>
+#include <com/sun/star/frame/XTerminateListener.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace quorvane {
+namespace {
+
+using namespace layout;
+
+// The teacher closes the workbook's window in Calc (Ctrl+W): Calc closes
+// the document and stays with its Start Center.
+void closeWorkbookWindowInCalc()
+{
+    uno::Reference<css::util::XCloseable>(wb->impl()->model, uno::UNO_QUERY_THROW)->close(true);
+}
+
+TEST(ClosedWorkbook, EveryCommandSaysSoAndOffersToReopenWithoutCrashing)
+{
+    test::OwnSession own;
+    platform::MessageScript script;
+    test::EndRecorder ended;
+    const QByteArray saved = test::fileHash(own.path);
+    closeWorkbookWindowInCalc();
+    ASSERT_FALSE(wb->isOpen());
+
+    Form2 menu;
+    struct Command {
+        const char *label;
+        std::function<void()> run;
+    };
+    const QList<Command> commands = {
+        {"到各班级表", [&] {
+             script.answerInput(QStringLiteral("1"));
+             menu.hh1_Click();
+         }},
+        {"重设数据表", [] { Reset_Data_Sheet_Menu(nullptr); }},
+        {"设置但不生成班级", [] {
+             Form22 *dialog = Show_Settings_Dialog();
+             dialog->Command2->click();
+             dialog->close();
+         }},
+        {"写评语 保存", [] {
+             Show_Comment_Editor();
+             commentEditor()->TextBox12->setText(QStringLiteral("1"));
+             commentEditor()->CommandButton4->click();
+             commentEditor()->close();
+         }},
+        {"删除班级设置", [] {
+             Show_Delete_Dialog();
+             deleteDialog()->CommandButton1->click();
+         }},
+        {"密码设置", [] {
+             PasswordSettings *dialog = Show_Password_Settings(nullptr);
+             dialog->sheetNew->setText(QStringLiteral("neu"));
+             dialog->sheetAgain->setText(QStringLiteral("neu"));
+             dialog->okButton->click();
+             dialog->close();
+         }},
+    };
+    for (const Command &command : commands) {
+        SCOPED_TRACE(command.label);
+        script.clear();
+        script.answerChoice(2);  // 取消
+        ASSERT_NO_THROW(command.run());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(script.messages().isEmpty());
+        for (const auto &m : script.messages())
+            EXPECT_EQ(m.text, session::workbookClosedQuestion());
+    }
+    EXPECT_EQ(ended.calls, 0);
+    EXPECT_TRUE(xlApp->isRunning());
+    EXPECT_EQ(test::fileHash(own.path), saved);
+    EXPECT_EQ(platform::worksheetPassword(), platform::DefaultWorksheetPassword);
+
+    // 重新打开: the command goes on with the workbook open again.
+    script.clear();
+    script.answerChoice(0);
+    script.answerInput(QStringLiteral("1"));
+    menu.hh1_Click();
+    ASSERT_TRUE(wb->isOpen());
+    EXPECT_FALSE(wb->readOnly());
+    EXPECT_EQ(wb->activeSheet().name(), FirstClassSheet);
+
+    // 退出本软件: the exit sequence.
+    closeWorkbookWindowInCalc();
+    script.clear();
+    script.answerChoice(1);
+    Reset_Data_Sheet_Menu(nullptr);
+    EXPECT_EQ(ended.calls, 1);
+    EXPECT_FALSE(xlApp->isRunning());
+}
+
+// Stands in for the teacher at Calc's "save changes?" question: counts the
+// questions and cancels the first.
+class TerminationAnswer : public cppu::WeakImplHelper1<css::frame::XTerminateListener> {
+public:
+    std::atomic<int> asked{0};
+    std::atomic<bool> cancel{true};
+    void SAL_CALL queryTermination(const css::lang::EventObject &) override
+    {
+        ++asked;
+        if (cancel)
+            throw css::frame::TerminationVetoException();
+    }
+    void SAL_CALL notifyTermination(const css::lang::EventObject &) override {}
+    void SAL_CALL disposing(const css::lang::EventObject &) override {}
+};
+
+TEST(ExitQuestion, ACancelKeepsEverythingAndIsAskedOnlyOnce)
+{
+    test::OwnSession own;
+    test::EndRecorder ended;
+    rtl::Reference<TerminationAnswer> teacher(new TerminationAnswer);
+    xlApp->uno()->desktop->addTerminateListener(teacher.get());
+    Form1 *toolbar = Form1::showToolbar();
+
+    EXPECT_FALSE(Exit_Sequence(toolbar));
+    EXPECT_EQ(teacher->asked, 1);
+    EXPECT_EQ(ended.calls, 0);
+    EXPECT_TRUE(xlApp->isRunning());
+    ASSERT_TRUE(Form1::instance());
+    EXPECT_TRUE(toolbar->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(teacher->asked, 1);
+
+    // The next 退出 asks again, once; ending the program asks nothing more.
+    teacher->cancel = false;
+    EXPECT_TRUE(Exit_Sequence(toolbar));
+    EXPECT_EQ(teacher->asked, 2);
+    EXPECT_EQ(ended.calls, 1);
+    session::release();
+    EXPECT_EQ(teacher->asked, 2);
+}
+
+class PasswordFile : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_CONFIG_HOME", home.path().toUtf8()); }
+    void writeFile(const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(platform::settingsFilePath()).absolutePath());
+        QFile file(platform::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QTemporaryDir home;
+};
+
+TEST_F(PasswordFile, ValuesRoundTripExactly)
+{
+    const QStringList values = {QStringLiteral("ab,cd"), QStringLiteral(" lead"), QStringLiteral("trail "),
+                                QStringLiteral("\"quoted\""), QStringLiteral("a\"b\\c"), QStringLiteral("@String(x)"),
+                                QStringLiteral("x;y=z#w"), QStringLiteral("新密码 ß"), QStringLiteral("mq7.1")};
+    for (const QString &v : values) {
+        SCOPED_TRACE(v.toStdString());
+        platform::setUnlockPassword(v);
+        platform::setWorksheetPassword(v + u'!');
+        EXPECT_EQ(platform::unlockPassword(), v);
+        EXPECT_EQ(platform::worksheetPassword(), v + u'!');
+    }
+    const QFile::Permissions perms = QFile::permissions(platform::settingsFilePath());
+    EXPECT_EQ(perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+}
+
+TEST_F(PasswordFile, HandWrittenValuesAreReadAsTheyStand)
+{
+    struct Case {
+        QByteArray line;
+        QString unlock;
+    };
+    const QList<Case> cases = {
+        {"UnlockPassword=ab,cd", QStringLiteral("ab,cd")},
+        {"UnlockPassword= ab ", QStringLiteral(" ab ")},
+        {"UnlockPassword=a\\b", QStringLiteral("a\\b")},
+        {"UnlockPassword=\"in quotes\"", QStringLiteral("in quotes")},
+        {"UnlockPassword=中文密码\r", QStringLiteral("中文密码")},
+        {"UnlockPassword=", platform::DefaultUnlockPassword},
+        {"Other=1", platform::DefaultUnlockPassword},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        writeFile("[General]\nUnlockPassword=not this one\n\n[Passwords]\n" + c.line + "\n");
+        EXPECT_EQ(platform::unlockPassword(), c.unlock);
+    }
+}
+
+TEST_F(PasswordFile, FirstStartWritesBothKeysAndOtherLinesStay)
+{
+    writeFile("[General]\nSomething=kept, as it is\n");
+    platform::writeMissingPasswords();
+    QFile file(platform::settingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[General]\nSomething=kept, as it is\n\n[Passwords]\n"
+                                         "WorksheetPassword=507wqhtvz2864193\nUnlockPassword=mq7.1\n"));
+}
+
+class WorksheetPassword : public test::WorkbookTest {};
+
+TEST_F(WorksheetPassword, ChangedSheetPasswordHoldsAfterReload)
+{
+    Change_Worksheet_Password(workbook(), test::TestWorksheetPassword, QStringLiteral("n3u, 密码"));
+    reload();
+    EXPECT_THROW(workbook().sheets(CommentSheet).unprotect(test::TestWorksheetPassword), SpreadsheetError);
+    EXPECT_NO_THROW(workbook().sheets(CommentSheet).unprotect(QStringLiteral("n3u, 密码")));
+}
+
+TEST_F(WorksheetPassword, AWrongCurrentPasswordChangesNothing)
+{
+    const QByteArray before = test::fileHash(path());
+    EXPECT_THROW(Change_Worksheet_Password(workbook(), QStringLiteral("wrong"), QStringLiteral("new")),
+                 SpreadsheetError);
+    EXPECT_TRUE(workbook().sheets(CommentSheet).isProtected());
+    EXPECT_EQ(test::fileHash(path()), before);
+}
+
+TEST(PasswordDialog, RefusesMismatchesAndControlCharacters)
+{
+    EXPECT_EQ(checkNewPassword(QStringLiteral("x"), {}, {}), QString());
+    EXPECT_EQ(checkNewPassword(QStringLiteral("x"), QStringLiteral(" a,b "), QStringLiteral(" a,b ")), QString());
+    EXPECT_FALSE(checkNewPassword(QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")).isEmpty());
+    EXPECT_FALSE(checkNewPassword(QStringLiteral("x"), QStringLiteral("a\nb"), QStringLiteral("a\nb")).isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane
