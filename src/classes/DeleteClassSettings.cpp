@@ -38,6 +38,7 @@ DeletionReport Delete_Class_Settings(Application &app, Workbook &wb)
     report.backup = Prepare_Destructive_Command(wb, QStringLiteral("没有删除任何班级设置"));
 
     ScreenUpdatingRestorer screen(&app);
+    ScreenHold hold(wb, ScreenHold::HoldCalculation);  // until the save
     AlertsRestorer alerts(app);
     app.setScreenUpdating(false);
     app.setDisplayAlerts(false);

@@ -90,6 +90,7 @@ void Generate_Class_Sheets(Application &app, Workbook &wb, QWidget *dialog)
     if (!inTheWay.isEmpty())
         throw SpreadsheetError(classSheetsInTheWayMessage(inTheWay));
 
+    ScreenHold hold(wb, ScreenHold::HoldCalculation);  // calculation until the save
     for (int k = 2; k <= classCount; ++k) {
         app.setScreenUpdating(false);
         app.setDisplayAlerts(false);

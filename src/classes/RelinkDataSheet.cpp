@@ -41,6 +41,7 @@ void Relink_Data_Sheet(Application &, Workbook &wb)
         throw;
     }
 
+    ScreenHold screen(wb, ScreenHold::HoldCalculation);
     data.select();
     wb.activeSheet().unprotect();
     try {

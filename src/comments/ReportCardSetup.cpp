@@ -76,9 +76,11 @@ bool Set_Up_Report_Cards(Workbook &wb, const QString &choice, const QString &tea
         return false;
     }
     const QString OLD = QString::number(*shownReportClass(wb));
+    std::optional<ScreenHold> screen(std::in_place, wb);
     wb.sheets(layout::CommentSheet).range(layout::CommentTeacherCell).setValue(teacher);
     Switch_Report_Class(wb, OLD, QString::number(k));
     wb.save();
+    screen.reset();  // the teacher reads the message over the finished sheet
     platform::msgBox(parent, ReportSetupSuccessMessage, platform::ProgramTitle);
     return true;
 }

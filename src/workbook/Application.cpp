@@ -250,6 +250,7 @@ void Application::quit()
         // the bridge goes down while soffice ends
     }
     session_->models.clear();
+    session_->calculationHeld.clear();
     session_->copied.reset();
     if (!terminated && !session_->headless) {
         // The teacher kept Calc open (cancelled its save question): their
