@@ -18,7 +18,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"
 mode="${1:-headless}"
-benches=(commands_bench class_setup_bench floor_bench screensaver_bench)
+benches=(commands_bench class_setup_bench floor_bench history_bench import_bench screensaver_bench)
 
 bash "$here/scripts/setup.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -15,6 +15,8 @@ packages=(
   fonts-noto-cjk fonts-arphic-uming fontconfig
   # running the program and its tests without a desktop, and looking at it
   xvfb xauth xdotool x11-utils imagemagick
+  # checking the Debian package's menu entry
+  desktop-file-utils file
 )
 
 missing=()

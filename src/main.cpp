@@ -6,6 +6,7 @@
 #include "WireCommands.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -13,6 +14,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    // The desktop matches the windows to the menu entry quorvane.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
+    QIcon icon;
+    for (const char *size : {"16x16", "32x32", "48x48", "256x256"})
+        icon.addFile(QStringLiteral(":/icons/%1/quorvane.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
     // Qt's own buttons and dialogs (确定, 取消 …) in Chinese.
     QTranslator qtChinese;
     if (qtChinese.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

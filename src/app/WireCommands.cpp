@@ -1,8 +1,12 @@
 #include "WireCommands.h"
 
+#include "ArchiveExamDialog.h"
 #include "Commands.h"
 #include "Form22.h"
 #include "Form51.h"
+#include "ImportCommands.h"
+#include "ProgressDialog.h"
+#include "RankHistory.h"
 #include "RelinkDataSheet.h"
 #include "UserForm1.h"
 #include "UserForm6.h"
@@ -19,6 +23,11 @@ void Wire_Commands()
     c.resetDataSheet = [](QWidget *owner) { Reset_Data_Sheet_Menu(owner); };
     c.showPaperAnalysis = [](QWidget *owner) { Show_Paper_Analysis_Dialog(owner); };
     c.showCommentEditor = [](QWidget *owner) { Show_Comment_Editor(owner); };
+    c.archiveExam = [](QWidget *owner) { history::Show_Archive_Dialog(owner); };
+    c.showProgressAnalysis = [](QWidget *owner) { history::Show_Progress_Dialog(owner); };
+    rankHistoryLine = &history::Rank_History_Line;
+    c.importRoster = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Roster); };
+    c.importMarks = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Marks); };
 }
 
 }  // namespace quorvane

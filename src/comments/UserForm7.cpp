@@ -31,6 +31,37 @@ namespace {
 
 QPointer<UserForm7> theEditor;
 
+// Keeps `line` on the looked-up student: once per change of the number or of
+// a display, after the lookup has finished. The line is extra information, so
+// a failing read leaves it empty and says nothing.
+void followRankHistory(UserForm7 *editor, QLabel *line)
+{
+    auto pending = std::make_shared<bool>(false);
+    auto refresh = [editor, line, pending] {
+        if (std::exchange(*pending, true))
+            return;
+        QMetaObject::invokeMethod(
+            line,
+            [editor, line, pending] {
+                *pending = false;
+                QString text;
+                const std::optional<int> n = studentNumber(editor->TextBox12->text());
+                try {
+                    if (n && rankHistoryLine && wb)
+                        text = rankHistoryLine(*wb, *n);
+                } catch (const std::exception &) {  // SpreadsheetError and the like
+                    text.clear();
+                }
+                line->setText(text);
+                line->setToolTip(text);
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(editor->TextBox12, &QLineEdit::textChanged, line, refresh);
+    QObject::connect(editor->TextBox20, &QLineEdit::textChanged, line, refresh);
+    QObject::connect(editor->TextBox14, &QLineEdit::textChanged, line, refresh);
+}
+
 const QColor Teal(0, 96, 96);
 
 template <typename W>
@@ -97,6 +128,10 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
     TextBox20->setGeometry(twipsRect(3420, 120, 2520, 390));
     TextBox14 = displayBox(this, "TextBox14");
     TextBox14->setGeometry(twipsRect(6060, 120, 2520, 390));
+    // Under the displays: the student's grade rank across the archived exams.
+    auto *rankHistory = named(new QLabel(this), "rankHistory", 9);
+    rankHistory->setGeometry(twipsRect(2400, 540, 6480, 270));
+    setTextColour(rankHistory, Teal);
 
     // The comment and its grade.
     Label2 = named(new QLabel(QStringLiteral("写评语"), this), "Label2", 12);
@@ -107,7 +142,7 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setGeometry(twipsRect(120, 1200, 1320, 390));
     TextBox13 = named(new QPlainTextEdit(this), "TextBox13", 11);
-    TextBox13->setGeometry(twipsRect(1500, 600, 7380, 2400));
+    TextBox13->setGeometry(twipsRect(1500, 840, 7380, 2160));  // below the rank history
     wrapBox(TextBox13);
     setTextColour(TextBox13, Qt::blue);
 
@@ -187,6 +222,7 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
     connect(CommandButton7, &QPushButton::clicked, this, &UserForm7::CommandButton7_Click);
     connect(CommandButton2, &QPushButton::clicked, this, &UserForm7::CommandButton2_Click);
     connect(CommandButton8, &QPushButton::clicked, this, &UserForm7::CommandButton8_Click);
+    followRankHistory(this, rankHistory);
 }
 
 void UserForm7::UserForm_Initialize()
@@ -281,5 +317,7 @@ void Show_Comment_Editor(QWidget *parent)
 }
 
 UserForm7 *commentEditor() { return theEditor; }
+
+std::function<QString(const Workbook &, int)> rankHistoryLine;
 
 }  // namespace quorvane

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -82,5 +83,10 @@ private:
 // The toolbar's "写评语": the one comment editor, created on first use.
 void Show_Comment_Editor(QWidget *parent = nullptr);
 UserForm7 *commentEditor();  // the open editor, if any
+
+// Set by the program: the line under the displays about student n of the
+// class "写评语" shows (their grade rank across the archived exams); empty
+// for no line.
+extern std::function<QString(const Workbook &, int)> rankHistoryLine;
 
 }  // namespace quorvane

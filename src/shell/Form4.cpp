@@ -1,5 +1,6 @@
 #include "Form4.h"
 
+#include "DataFiles.h"
 #include "Form1.h"
 #include "Fonts.h"
 #include "MessageBox.h"
@@ -20,10 +21,6 @@
 #include <QScreen>
 #include <QUrl>
 
-#ifndef QUORVANE_DOC_DIR
-#define QUORVANE_DOC_DIR ""
-#endif
-
 namespace quorvane {
 
 using platform::twipsRect;
@@ -41,13 +38,12 @@ QLabel *contactLabel(QWidget *parent, const QString &text, QRect geometry)
 
 QString Form4::homepageAddress()
 {
-    return QUrl::fromLocalFile(QStringLiteral(QUORVANE_DOC_DIR "/help.html")).toString();
+    return QUrl::fromLocalFile(platform::dataFilePath(QStringLiteral("help.html"))).toString();
 }
 QString Form4::emailAddress() { return QStringLiteral("mailto:team@quorvane.example"); }
 QString Form4::guestbookAddress()
 {
-    return QUrl::fromLocalFile(QStringLiteral(QUORVANE_DOC_DIR "/help.html")).toString() +
-           QStringLiteral("#guestbook");
+    return homepageAddress() + QStringLiteral("#guestbook");
 }
 
 Form4::Form4(QWidget *parent) : QWidget(parent)

@@ -67,10 +67,9 @@ TEST_F(PaperAnalysis, WritesThresholdsAndTheClassSummary)
     EXPECT_EQ(rates.range("G3").value(), QVariant(Subject3));
     const CellRow row6 = rates.range("F6:P6").values()[0];
     EXPECT_EQ(row6[0], QVariant(150.0));
+    const double thresholds[] = {135, 120, 105, 90, 75, 60, 45, 30, 15, 0};
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(row6[i + 1], QVariant(150.0 * ThresholdFactors[i])) << i;
-    EXPECT_EQ(row6[1], QVariant(135.0));
-    EXPECT_EQ(row6[10], QVariant(0.0));
+        EXPECT_EQ(row6[i + 1], QVariant(thresholds[i])) << i;
 
     // Every copied value equals its source on the class sheet …
     const CellTable summary = cls.range("I77:I94").values();
@@ -109,6 +108,19 @@ TEST_F(PaperAnalysis, TheThirteenthEntryReadsTheTotalColumnAndLaterDuplicatesWin
     EXPECT_EQ(later->column, "M");
     EXPECT_EQ(later->fullMark, QVariant(80.0));
     EXPECT_FALSE(Find_Subject(workbook(), QStringLiteral("外 语")));
+
+    // A run on the thirteenth entry copies column F's summary and D41's full mark.
+    Write_Paper_Statistics(workbook(), "3", TotalEntryName);
+    Worksheet rates = workbook().sheets(RatesSheet);
+    Worksheet cls = workbook().sheets(QStringLiteral("3班"));
+    EXPECT_EQ(rates.range("G3").value(), QVariant(TotalEntryName));
+    EXPECT_EQ(rates.range("F6").value(), main.range("D41").value());
+    const CellTable summary = cls.range("F77:F94").values();
+    const CellRow row8 = rates.range("A8:P8").values()[0];
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(row8[i], summary[i][0]) << "A8+" << i;
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(row8[5 + i], summary[7 + i][0]) << "F8+" << i;
 }
 
 TEST_F(PaperAnalysis, ASecondRunLeavesOnlyTheSecondSubject)
@@ -144,14 +156,25 @@ TEST_F(PaperAnalysis, UnusableInputsAreRefusedBeforeAnythingIsWritten)
 {
     workbook().sheets(MainSheet).range("D32").setValue(QStringLiteral("满分"));  // 政治: not a number
     const CellTable before = ratesSheet();
+    Show_Paper_Analysis_Dialog();
+    QPointer<UserForm6> dialog = paperAnalysisDialog();
+    ASSERT_TRUE(dialog);
     const struct { const char *cls; const char16_t *subject; } cases[] = {
         {"", u"外语"}, {" 3", u"外语"}, {"3 ", u"外语"}, {"4", u"外语"}, {"0", u"外语"}, {"-1", u"外语"},
         {"03", u"外语"}, {"2.5", u"外语"}, {"abc", u"外语"}, {"=A1", u"外语"},
         {"3", u""}, {"3", u"化 学"}, {"3", u"不存在"}, {"3", u"政治"},
     };
     for (const auto &c : cases) {
+        const std::string label = c.cls + std::string(" / ") + QString::fromUtf16(c.subject).toStdString();
         const auto refusal = Check_Paper_Inputs(workbook(), QString::fromUtf8(c.cls), QString::fromUtf16(c.subject));
-        EXPECT_TRUE(refusal.has_value()) << c.cls << " / " << QString::fromUtf16(c.subject).toStdString();
+        EXPECT_TRUE(refusal.has_value()) << label;
+        // The confirm button, which writes when the inputs pass, refuses with a message.
+        script.clear();
+        dialog->TextBox3->setText(QString::fromUtf8(c.cls));
+        dialog->ComboBox1->setEditText(QString::fromUtf16(c.subject));
+        QTest::mouseClick(dialog->CommandButton1, Qt::LeftButton);
+        EXPECT_EQ(script.messages().size(), 1) << label;
+        ASSERT_FALSE(dialog.isNull()) << label;
     }
     EXPECT_EQ(ratesSheet(), before);
 }

@@ -403,6 +403,17 @@ TEST(SessionCommands, RelinkMenuAndDialogButtonsSaveOrKeepWhatWasTyped)
     EXPECT_EQ(script.messages().size(), 2);
 
     dialog->Combo2->setEditText(QStringLiteral("1"));
+    // Each slot's boxes, slot 1 to 12: name and full mark.
+    const std::pair<QLineEdit *, QLineEdit *> slotBoxes[] = {
+        {dialog->Text5, dialog->Text6},   {dialog->Text9, dialog->Text10},  {dialog->Text13, dialog->Text14},
+        {dialog->Text7, dialog->Text8},   {dialog->Text11, dialog->Text17}, {dialog->Text15, dialog->Text16},
+        {dialog->Text19, dialog->Text20}, {dialog->Text18, dialog->Text23}, {dialog->Text25, dialog->Text26},
+        {dialog->Text21, dialog->Text22}, {dialog->Text24, dialog->Text29}, {dialog->Text27, dialog->Text28},
+    };
+    for (int i = 0; i < 12; ++i) {
+        slotBoxes[i].first->setText(QStringLiteral("科%1").arg(i + 1));
+        slotBoxes[i].second->setText(QString::number(101 + i));
+    }
     dialog->Command2->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
@@ -410,6 +421,14 @@ TEST(SessionCommands, RelinkMenuAndDialogButtonsSaveOrKeepWhatWasTyped)
         OnDisk saved(own.path);
         EXPECT_EQ(saved->sheets(MainSheet).range(SchoolCell).value(), QVariant(QStringLiteral("新学校")));
         EXPECT_EQ(saved->sheets(MainSheet).range(ClassCountCell).value(), QVariant(1.0));
+        const CellTable grid = saved->sheets(MainSheet).range(QStringLiteral("A29:D40")).values();
+        const CellRow headers = saved->sheets(FirstClassSheet).range(QStringLiteral("G2:R2")).values()[0];
+        for (int i = 0; i < 12; ++i) {
+            const QVariant name(QStringLiteral("科%1").arg(i + 1));
+            EXPECT_EQ(grid[i][0], name) << "slot " << i + 1;
+            EXPECT_EQ(grid[i][3], QVariant(double(101 + i))) << "slot " << i + 1;
+            EXPECT_EQ(headers[i], name) << "slot " << i + 1;
+        }
     }
 
     wb->sheets(FirstClassSheet).range("D3").setValue(QStringLiteral("李四"));
@@ -419,8 +438,40 @@ TEST(SessionCommands, RelinkMenuAndDialogButtonsSaveOrKeepWhatWasTyped)
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(script.messages().size(), 2);
     EXPECT_EQ(wb->activeSheet().name(), RankingSheet);
-    OnDisk saved(own.path);
-    EXPECT_EQ(saved->sheets(DataSheet).range("D3").value(), QVariant(QStringLiteral("李四")));
+    {
+        OnDisk saved(own.path);
+        EXPECT_EQ(saved->sheets(DataSheet).range("D3").value(), QVariant(QStringLiteral("李四")));
+    }
+
+    // "重设数据表" relinks and saves: a name typed since is on disk afterwards.
+    wb->sheets(FirstClassSheet).range("D4").setValue(QStringLiteral("王五"));
+    Reset_Data_Sheet_Menu(nullptr);
+    EXPECT_EQ(script.messages().size(), 2);
+    {
+        OnDisk saved(own.path);
+        EXPECT_EQ(saved->sheets(FirstClassSheet).range("D4").value(), QVariant(QStringLiteral("王五")));
+        EXPECT_EQ(saved->sheets(DataSheet).range("D4").value(), QVariant(QStringLiteral("王五")));
+    }
+
+    // "以后再设置" with the workbook open: what was typed goes nowhere, and a
+    // change made by hand in Calc stays unsaved.
+    wb->sheets(FirstClassSheet).range("D5").setValue(QStringLiteral("赵六"));
+    const QByteArray before = fileHash(own.path);
+    dialog = Show_Settings_Dialog();
+    dialog->Text1->setText(QStringLiteral("不要的学校"));
+    dialog->Combo2->setEditText(QStringLiteral("2"));
+    dialog->Text9->setText(QStringLiteral("不要"));
+    dialog->Command4->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(script.messages().size(), 2);
+    Worksheet main = wb->sheets(MainSheet);
+    EXPECT_EQ(main.range(SchoolCell).value(), QVariant(QStringLiteral("新学校")));
+    EXPECT_EQ(main.range(ClassCountCell).value(), QVariant(1.0));
+    EXPECT_EQ(main.range(QStringLiteral("A30")).value(), QVariant(QStringLiteral("科2")));
+    EXPECT_EQ(wb->sheets(FirstClassSheet).range(QStringLiteral("H2")).value(), QVariant(QStringLiteral("科2")));
+    EXPECT_EQ(fileHash(own.path), before);
+    EXPECT_FALSE(wb->saved());
 }
 
 TEST(SettingsDialog, OpensWithTheDefaultsListsTipsAndTabOrder)

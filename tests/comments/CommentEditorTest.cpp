@@ -7,7 +7,9 @@
 #include "SofficeFixture.h"
 #include "UserForm7.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -151,6 +153,20 @@ TEST_F(CommentEditor, RefusalsFollowTheMessageTable)
     // Nothing reached the sheet.
     EXPECT_FALSE(commentCell(QStringLiteral("AM4")).isValid());
     EXPECT_FALSE(commentCell(QStringLiteral("D4")).isValid());
+}
+
+TEST_F(CommentEditor, TheToolbarOpensOneEditorAtATime)
+{
+    Show_Comment_Editor();
+    QPointer<UserForm7> first = commentEditor();
+    ASSERT_TRUE(first);
+    Show_Comment_Editor();
+    EXPECT_EQ(commentEditor(), first.data());
+    int open = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        open += qobject_cast<UserForm7 *>(w) != nullptr && w != editor;
+    EXPECT_EQ(open, 1);
+    delete first.data();
 }
 
 TEST_F(CommentEditor, PreviousAndNextShowTheWholeRow)

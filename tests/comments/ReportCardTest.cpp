@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "ReportCardSetup.h"
 #include "Session.h"
+#include "Settings.h"
 #include "UserForm7.h"
 
 #include <QComboBox>
@@ -72,6 +73,9 @@ TEST_F(ReportCards, SwitchRewritesBothSheetsAndKeepsTheComments)
     EXPECT_EQ(at(CommentSheet, QStringLiteral("D2")), QVariant(QStringLiteral("优")));
     EXPECT_EQ(at(CommentSheet, QStringLiteral("AM2")), QVariant(QStringLiteral("一直很努力。")));
     EXPECT_TRUE(comments().isProtected());
+    EXPECT_THROW(comments().unprotect(), SpreadsheetError) << "protected again without the password";
+    EXPECT_NO_THROW(comments().unprotect(platform::worksheetPassword()));
+    comments().protect(platform::worksheetPassword());
     EXPECT_EQ(workbook().activeSheet().name(), FirstClassSheet);
     EXPECT_EQ(test::savedValues(path(), CommentSheet, CommentClassCell), CellTable{{3.0}});
 

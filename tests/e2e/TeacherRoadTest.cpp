@@ -16,6 +16,7 @@
 #include "Form2.h"
 #include "Form22.h"
 #include "Form4.h"
+#include "Form51.h"
 #include "GenerateClassSheets.h"
 #include "GoToClass.h"
 #include "Layout.h"
@@ -259,6 +260,26 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     third.range(QStringLiteral("D3:D6")).setValues(
         {{QStringLiteral("张三")}, {QStringLiteral("李四")}, {QStringLiteral("王五")}, {QStringLiteral("赵六")}});
     third.range(QStringLiteral("G3:I6")).setValues({{88, 92, 120}, {75, 60, 99}, {93, 81, 72}, {64, 100, 85}});
+
+    // ---- "重设数据表": relinks and saves, so the typed marks are on disk. ----
+    menus->kv3->trigger();
+    EXPECT_TRUE(messages().isEmpty());
+    {
+        Workbook saved = onDisk();
+        EXPECT_EQ(saved.sheets(QStringLiteral("3班")).range(QStringLiteral("D4")).value(), QVariant(QStringLiteral("李四")));
+        EXPECT_EQ(saved.sheets(QStringLiteral("3班")).range(QStringLiteral("I3")).value(), QVariant(120.0));
+        saved.close();
+    }
+
+    // ---- "数学屏保": the screen saver starts with its message; unlocked again. ----
+    menus->mnu_xx3->trigger();
+    QPointer<Form51> saver = openScreenSaver();
+    ASSERT_TRUE(saver);
+    EXPECT_TRUE(saver->isVisible());
+    EXPECT_EQ(messages().size(), 1);  // the start message
+    saver->Unload();
+    QTest::qWait(0);
+    EXPECT_TRUE(saver.isNull());
 
     // ---- Paper analysis of class 3 in 英语. ----
     chooseFromMenu(toolbar->Button1, menus->df, menus->hh2, QStringLiteral("06-menu-sheets-analysis"));

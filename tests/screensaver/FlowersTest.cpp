@@ -122,6 +122,14 @@ TEST(FlowerBirthTest, OnlyAFreeSlotBetweenZeroAndFiveIsFilled)
     field.tick(takenSlot, Screen, petals);
     EXPECT_EQ(takenSlot.left(), 0u);
     EXPECT_EQ(field.livingCount(), 1);
+
+    // The last slot, 5, is filled like any other.
+    ScriptedRandom lastSlot{0.055f, 0.0f, 0.5f, 0.5f, 0.95f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
+                            0.5f,   0.5f, 0.5f, 0.5f, 0.5f,  0.5f, 0.5f, 0.5f, 0.5f};
+    field.tick(lastSlot, Screen, petals);
+    EXPECT_EQ(lastSlot.left(), 0u);
+    EXPECT_EQ(field.flowers[5].petalCount, 3);
+    EXPECT_EQ(field.livingCount(), 2);
 }
 
 TEST(FlowerBirthTest, SeededBirthsStayInTheirRanges)
@@ -164,6 +172,19 @@ TEST(FlowerPetalsTest, KiteCornersFollowTheFlower)
     EXPECT_EQ(petals[0].points, first);
     EXPECT_EQ(petals[1].points, second);
     EXPECT_EQ((std::array<int, 3>{petals[1].red, petals[1].green, petals[1].blue}), (std::array<int, 3>{10, 20, 30}));
+
+    // Seven petals do not divide 360: each axis angle is rounded to whole
+    // degrees (51.43 → 51, 102.86 → 103, 205.71 → 206, 308.57 → 309).
+    Flower seven = stillFlower();
+    seven.petalCount = 7;
+    seven.centreX = seven.centreY = 0;
+    seven.zoom = 1;
+    std::vector<Petal> sevenPetals;
+    Flower_Petals(seven, sevenPetals);
+    const Point tips[] = {{100, 0}, {63, 78}, {-22, 97}, {-90, 44}, {-90, -44}, {-22, -97}, {63, -78}};
+    ASSERT_EQ(sevenPetals.size(), 7u);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(sevenPetals[k].points[2], tips[k]) << "petal " << k;
 
     f.zoom = 0.5f;  // both radii shrink
     f.angle = 45;   // the first petal turns

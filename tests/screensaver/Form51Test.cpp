@@ -62,6 +62,7 @@ TEST_F(Form51Test, LoadsAfterItsStartMessageAsABorderlessFullScreenWindow)
               QStringLiteral("注意！\n\n鼠标右击可解除屏幕保护！\n\n解除密码为：mq7.1"));
     EXPECT_EQ(saver->windowTitle(), QStringLiteral("Verovedez Uruvava"));
     EXPECT_TRUE(saver->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(saver->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(saver->isFullScreen());
     EXPECT_TRUE(saver->isVisible());
     EXPECT_EQ(saver->Timer1->interval(), 10);
@@ -153,6 +154,42 @@ TEST_F(Form51Test, SeededSaverFillsFreeSlotsOverTime)
     for (int i = 0; i < 2000 && saver->flowers.livingCount() < 3; ++i)
         saver->Timer1_Timer();
     EXPECT_GE(saver->flowers.livingCount(), 3);
+}
+
+namespace {
+
+// Notes how many messages had been shown when a screen saver window appeared.
+class SaverShowWatch : public QObject {
+public:
+    explicit SaverShowWatch(const platform::MessageScript &script) : script(script) {}
+    int messagesAtShow = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<Form51 *>(watched) && messagesAtShow < 0)
+            messagesAtShow = int(script.messages().size());
+        return false;
+    }
+
+private:
+    const platform::MessageScript &script;
+};
+
+}  // namespace
+
+TEST(ShowScreenSaverTest, TheStartMessageComesBeforeTheWindow)
+{
+    platform::MessageScript messages;
+    SaverShowWatch watch(messages);
+    qApp->installEventFilter(&watch);
+    Show_Screen_Saver(nullptr);
+    qApp->removeEventFilter(&watch);
+    QPointer<Form51> saver = openScreenSaver();
+    ASSERT_NE(saver, nullptr);
+    EXPECT_TRUE(saver->isVisible());
+    EXPECT_EQ(watch.messagesAtShow, 1) << "the window appeared before its start message";
+    saver->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(saver.isNull());
 }
 
 TEST(ShowScreenSaverTest, OneSaverAtATime)

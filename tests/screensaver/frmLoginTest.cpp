@@ -55,6 +55,7 @@ protected:
 TEST_F(frmLoginTest, OpensWithItsControlsAndTheLoginNameInsteadOfThePassword)
 {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("解除"));
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "the saver would hide it";
     EXPECT_EQ(dialog->lblLabels[0]->text(), QStringLiteral("用户名称(&U):"));
     EXPECT_EQ(dialog->lblLabels[1]->text(), QStringLiteral("密码(&P):"));
     EXPECT_EQ(dialog->lblLabels[0]->buddy(), dialog->txtUserName);

@@ -118,8 +118,16 @@ TEST_F(GoToClass, CountIsReadAsANumber)
     setClassCount(QStringLiteral("4"));  // typed as text by hand
     EXPECT_EQ(answer(QStringLiteral("4")), QStringLiteral("4班"));
     EXPECT_EQ(answer(QStringLiteral("5")), layout::MainSheet);
-    setClassCount(4.6);
-    EXPECT_EQ(Class_Count(workbook()), 5);
+    // The count is rounded, halves to the even neighbour.
+    const std::pair<double, int> rounded[] = {{4.6, 5}, {4.5, 4}, {5.5, 6}, {2.5, 2}, {3.5, 4}, {4.4, 4}};
+    for (const auto &[cell, count] : rounded) {
+        setClassCount(cell);
+        EXPECT_EQ(Class_Count(workbook()), count) << cell;
+    }
+    setClassCount(4.5);
+    EXPECT_EQ(answer(QStringLiteral("5")), layout::MainSheet);
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].text, OverCount);
 }
 
 TEST_F(GoToClass, NothingIsSaved)

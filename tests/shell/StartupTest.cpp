@@ -101,6 +101,7 @@ TEST_F(Startup, ClosingTheWelcomeWindowStartsNoSpreadsheet)
     form->show();
     form->close();
     QApplication::processEvents();
+    EXPECT_EQ(endCalls, 1) << "no window is left and the program goes on";
     EXPECT_FALSE(xlApp);
     EXPECT_TRUE(childProcesses().isEmpty());
     EXPECT_FALSE(QFile::exists(workbookPath()));

@@ -3,6 +3,7 @@
 
 #include "TempHome.h"
 #include "Fonts.h"
+#include "Commands.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Form4.h"
@@ -11,6 +12,7 @@
 #include "Twips.h"
 
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <array>
 
 using namespace quorvane;
 using namespace quorvane::toolbar;
@@ -129,6 +132,11 @@ TEST_F(Toolbar, LoadsCompactAtTheTopWithItsButtonsAndTimers)
     EXPECT_EQ(bar->windowFlags() & Qt::WindowType_Mask, Qt::Tool) << "no task-bar entry";
     EXPECT_EQ(bar->Timer1->interval(), 50);
     EXPECT_EQ(bar->Timer2->interval(), 1000);
+    {
+        Form1 fresh;  // the fixture stops its bar's timers; a fresh one has them running
+        EXPECT_TRUE(fresh.Timer1->isActive());
+        EXPECT_TRUE(fresh.Timer2->isActive());
+    }
 
     struct Button {
         QPushButton *button;
@@ -195,6 +203,86 @@ TEST_F(Toolbar, ColourTicksFrameTheBarUntilTheNextCompactTick)
     EXPECT_EQ(bar->colourStep, 30);
     tickAt({0, 0});
     EXPECT_FALSE(bar->frameColour) << "a compact tick repaints the plain blue background";
+}
+
+TEST_F(Toolbar, TheColourFrameShowsAlongTheEdgesThePanelLeavesFree)
+{
+    tickAt({left() + 100, 300});
+    ASSERT_EQ(bar->height(), tallHeight());
+    const QRgb blue = qRgb(0, 0, 255);
+    auto pixels = [this] {
+        const QImage shot = bar->grab().toImage();
+        return std::array<QRgb, 3>{shot.pixel(shot.width() - 1, 10),                 // right edge
+                                   shot.pixel(shot.width() / 2, shot.height() - 1),  // bottom edge, tall
+                                   shot.pixel(1, 10)};                               // left edge, under the panel
+    };
+    EXPECT_EQ(pixels(), (std::array<QRgb, 3>{blue, blue, blue})) << "a frame before the first colour tick";
+    bar->Timer2_Timer();
+    bar->Timer2_Timer();
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_EQ(pixels(), (std::array<QRgb, 3>{white, white, blue}));
+}
+
+// Counts the bar's trips to the top of the window stack.
+class RaiseCounter : public QObject {
+public:
+    int raises = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            ++raises;
+        return false;
+    }
+};
+
+TEST_F(Toolbar, APaintWithTheCursorAwayRaisesTheBarAndOneWithTheCursorOverItDoesNot)
+{
+    bar->cursorPos = QPoint(bar->barRect.left + 50, bar->barRect.top + 5);
+    bar->show();
+    QApplication::processEvents();
+    RaiseCounter counter;
+    bar->installEventFilter(&counter);
+
+    bar->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.raises, 0) << "raised while the cursor is over it";
+
+    bar->cursorPos = QPoint(bar->barRect.left + 50, bar->barRect.bottom + 200);
+    bar->repaint();
+    QApplication::processEvents();
+    EXPECT_GE(counter.raises, 1) << "not raised while the cursor is away";
+}
+
+TEST_F(Toolbar, TheFileMenuOpensUnderItsButtonTheOtherTwoAtTheMouse)
+{
+    bar->show();
+    Form2 *host = Form2::instance();
+    const QPoint mouse(150, 200);
+    struct Case {
+        QPushButton *button;
+        QMenu *menu;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {bar->Button2, host->mnu_file, bar->fileMenuPosition()},
+        {bar->Button8, host->kv_file, mouse},
+        {bar->Button1, host->df, mouse},
+    };
+    for (const Case &c : cases) {
+        QCursor::setPos(mouse);
+        QMenu *opened = nullptr;
+        QPoint openedAt;
+        QTimer::singleShot(0, [&] {
+            opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (opened) {
+                openedAt = opened->pos();
+                opened->close();
+            }
+        });
+        c.button->click();  // returns when the menu has closed
+        EXPECT_EQ(opened, c.menu) << c.button->text().toStdString();
+        EXPECT_EQ(openedAt, c.expected) << c.button->text().toStdString();
+    }
 }
 
 TEST_F(Toolbar, DraggingFromTheGripMovesTheBarAndReleasingPutsItBackAtTheTop)
@@ -277,6 +365,32 @@ TEST(MenuHost, MenusHoldTheirItemsInOrderWithTheirNames)
             EXPECT_TRUE(actions[i]->isEnabled());
         }
     }
+}
+
+TEST(MenuHost, ItemsRunTheirOwnCommands)
+{
+    const Commands wired = commands();
+    QString ran;
+    auto record = [&ran](const char *name) { return [&ran, name](QWidget *) { ran = QLatin1String(name); }; };
+    Commands &c = commands();
+    c.showScreenSaver = record("showScreenSaver");
+    c.showSettings = record("showSettings");
+    c.showDeleteDialog = record("showDeleteDialog");
+    c.resetDataSheet = record("resetDataSheet");
+    c.showPaperAnalysis = record("showPaperAnalysis");
+    c.showCommentEditor = record("showCommentEditor");
+
+    Form2 *host = Form2::instance();
+    const std::pair<QAction *, const char *> items[] = {
+        {host->mnu_xx3, "showScreenSaver"}, {host->kv1, "showSettings"},      {host->kv2, "showDeleteDialog"},
+        {host->kv3, "resetDataSheet"},      {host->hh2, "showPaperAnalysis"},
+    };
+    for (const auto &[item, command] : items) {
+        ran.clear();
+        item->trigger();
+        EXPECT_EQ(ran, QLatin1String(command)) << item->objectName().toStdString();
+    }
+    commands() = wired;
 }
 
 TEST(MenuHost, AuthorShowsTheAboutBoxAndUpgradeOpensTheHomepage)

@@ -198,8 +198,8 @@ TEST_F(Spreadsheet, TextThatReadsAsANumberIsANumberOtherTextStaysText)
     EXPECT_EQ(main.range("H24").value2(), QVariant(5.0));
     main.range(SchoolCell).setValue(QStringLiteral("=1+1"));
     EXPECT_EQ(main.range(SchoolCell).value(), QVariant(QStringLiteral("=1+1")));
-    EXPECT_TRUE(main.range(SchoolCell).formula() == QStringLiteral("=1+1") ||
-                main.range(SchoolCell).formula().isEmpty() == false);
+    EXPECT_EQ(main.range(SchoolCell).text(), QStringLiteral("=1+1")) << "shown as a formula's result";
+    EXPECT_EQ(main.range(SchoolCell).formula(), QStringLiteral("=1+1"));  // a text cell's formula is its text
     main.range(ExamCell).setValue(QStringLiteral("          "));
     EXPECT_EQ(main.range(ExamCell).value(), QVariant(QStringLiteral("          ")));
     main.range("a30").setValue(QString());
