@@ -43,7 +43,9 @@ void Relink_Data_Sheet(Application &, Workbook &wb)
 
     ScreenHold screen(wb, ScreenHold::HoldCalculation);
     data.select();
-    wb.activeSheet().unprotect();
+    // "数据" itself, not whatever the view reports as active: a visible Calc
+    // whose screen is held can report the sheet it showed before.
+    data.unprotect();
     try {
         for (int k = 1; k <= classCount; ++k) {
             Worksheet cls = wb.sheets(classSheetName(k));
@@ -62,7 +64,7 @@ void Relink_Data_Sheet(Application &, Workbook &wb)
         throw;
     }
     data.select();
-    wb.activeSheet().protect();
+    data.protect();
 
     Worksheet ranking = wb.sheets(RankingSheet);
     ranking.select();
