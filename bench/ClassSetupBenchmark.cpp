@@ -1,12 +1,15 @@
-// Class setup against a real headless soffice: generating 15 class sheets
-// (with the relink and the save), relinking 15 class blocks of "数据" and
-// deleting a set-up of 15 classes (with its backup and save); and what the
-// comparison sheet "各班对比" adds to Calc's work after each typed mark.
+// Class setup against a real soffice (headless, or visible: see
+// BenchWorkbooks.h): generating 15 class sheets (with the relink and the
+// save), "重设数据表" on 15 full classes (relink of every class block of
+// "数据" and the save) and deleting a set-up of 15 full classes (with its
+// backup and save); and what the comparison sheet "各班对比" adds to Calc's
+// work after each typed mark.
 // Besides the time, each reports how many calls it makes into the
 // spreadsheet: the work goes in bulk, never one call per cell (a relink of
 // 15 classes covers 15 × 72 × 18 = 19 440 cells). The CPU column is this
 // process's own work; the rest of the wall time is Calc's.
 
+#include "BenchWorkbooks.h"
 #include "ClassCount.h"
 #include "DeleteClassSettings.h"
 #include "GenerateClassSheets.h"
@@ -21,25 +24,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <optional>
 
 using namespace quorvane;
+using namespace quorvane::bench;
 
 namespace {
 
 QTemporaryDir *workDir;
 QString templatePath;
 std::unique_ptr<Application> sharedCalc;
-
-std::unique_ptr<Application> startCalc()
-{
-    Application::Options options;
-    options.headless = true;
-    options.endWithProgram = true;
-    return Application::create(options);
-}
 
 QString freshCopy(const QString &name)
 {
@@ -59,7 +56,7 @@ void BM_GenerateFifteenClasses(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto calc = startCalc();
-        Workbook wb = calc->open(freshCopy(QStringLiteral("generate.xls")));
+        Workbook wb = openShown(*calc, freshCopy(QStringLiteral("generate.xls")));
         ClassSettings settings = ClassSettings::defaults();
         settings.classCount = QString::number(layout::MaxClasses);
         Write_Settings(*calc, wb, settings);
@@ -76,60 +73,60 @@ void BM_GenerateFifteenClasses(benchmark::State &state)
     }
     state.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_GenerateFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_GenerateFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
 
-// A workbook with 15 generated classes, made once; benchmarks that change
-// it work on copies.
-const QString &generatedFifteen()
+// A workbook with 15 generated classes of 72 students, every mark filled,
+// made once; benchmarks that change it work on copies.
+const QString &fifteenFullClasses()
 {
     static const QString path = [] {
-        const QString generated = freshCopy(QStringLiteral("generated.xls"));
-        platform::MessageScript messages;
-        session::endProgram = [] {};
-        auto calc = startCalc();
-        Workbook wb = calc->open(generated);
-        ClassSettings settings = ClassSettings::defaults();
-        settings.classCount = QString::number(layout::MaxClasses);
-        Write_Settings(*calc, wb, settings);
-        Generate_Class_Sheets(*calc, wb, nullptr);
-        return generated;
+        const QString full = workDir->filePath(QStringLiteral("full.xls"));
+        makeFifteenFullClasses(templatePath, full);
+        return full;
     }();
     return path;
 }
 
-QString copyOfGenerated(const QString &name)
+QString copyOfFull(const QString &name)
 {
     const QString path = workDir->filePath(name);
-    QFile::remove(path);
-    QFile::copy(generatedFifteen(), path);
+    copyFile(fifteenFullClasses(), path);
     return path;
 }
 
-void BM_RelinkFifteenClasses(benchmark::State &state)
+// "重设数据表": every class block of "数据" linked again, then the save. One
+// workbook of 15 full classes, reset again and again in the shared soffice.
+void BM_ResetDataSheetFifteenFull(benchmark::State &state)
 {
-    // One generated workbook, relinked again and again in the shared soffice.
-    Workbook wb = sharedCalc->open(copyOfGenerated(QStringLiteral("relink.xls")));
+    Workbook wb = openShown(*sharedCalc, copyOfFull(QStringLiteral("relink.xls")));
     std::uint64_t calls = 0;
+    double saveMs = 0;
     for (auto _ : state) {
         const std::uint64_t before = spreadsheetCallCount();
+        // Relink_And_Save, in its two steps, to show where the time goes.
         Relink_Data_Sheet(*sharedCalc, wb);
+        QElapsedTimer save;
+        save.start();
+        wb.save();
+        saveMs += save.nsecsElapsed() / 1e6;
         calls = spreadsheetCallCount() - before;
     }
+    state.counters["save_ms"] = benchmark::Counter(saveMs, benchmark::Counter::kAvgIterations);
     wb.close();
     state.counters["calls"] = double(calls);
     state.counters["cells"] = double(layout::MaxClasses * layout::MaxStudents * 18);
 }
-BENCHMARK(BM_RelinkFifteenClasses)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ResetDataSheetFifteenFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// "删除班级设置" on 15 classes: backup, 14 sheets removed, the linked marks
+// "删除班级设置" on 15 full classes: backup, 14 sheets removed, the linked marks
 // cleared, the comment sheets sent back to class 1, saved. Opening each
 // fresh copy is not timed.
-void BM_DeleteFifteenClasses(benchmark::State &state)
+void BM_DeleteFifteenFullClasses(benchmark::State &state)
 {
     std::uint64_t calls = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Workbook wb = sharedCalc->open(copyOfGenerated(QStringLiteral("delete.xls")));
+        Workbook wb = openShown(*sharedCalc, copyOfFull(QStringLiteral("delete.xls")));
         const std::uint64_t before = spreadsheetCallCount();
         state.ResumeTiming();
 
@@ -144,7 +141,7 @@ void BM_DeleteFifteenClasses(benchmark::State &state)
     }
     state.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_DeleteFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DeleteFifteenFullClasses)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
 
 // 15 full classes (72 students, marks in every subject in use). One typed
 // mark, then reading what it changes: the class sheet's summary rows, and,
@@ -156,23 +153,10 @@ void BM_TypedMarkThenRead(benchmark::State &state)
 {
     const bool withComparison = state.range(0) >= 1;
     const bool typeMark = state.range(0) <= 1;
-    Workbook wb = sharedCalc->open(copyOfGenerated(QStringLiteral("typed-mark.xls")));
+    Workbook wb = sharedCalc->open(copyOfFull(QStringLiteral("typed-mark.xls")));
     if (!withComparison) {
         wb.sheets(layout::ComparisonSheet).select();
         wb.deleteSelectedSheets();
-    }
-    for (int k = 1; k <= layout::MaxClasses; ++k) {
-        CellTable students, marks;
-        for (int s = 0; s < layout::MaxStudents; ++s) {
-            students << CellRow{k * 100 + s, k, QStringLiteral("学生%1").arg(s + 1)};
-            CellRow row;
-            for (int c = 0; c < layout::SubjectCount; ++c)
-                row << double((s * 37 + c * 11 + k * 7) % 101);
-            marks << row;
-        }
-        Worksheet sheet = wb.sheets(layout::classSheetName(k));
-        sheet.range(QStringLiteral("B3:D74")).setValues(students);
-        sheet.range(QStringLiteral("G3:R74")).setValues(marks);
     }
     Worksheet seven = wb.sheets(layout::classSheetName(7));
     Range mark = seven.range(QStringLiteral("H40"));
@@ -205,8 +189,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     workDir = &dir;
     templatePath = dir.filePath(QStringLiteral("template.xls"));
+    makeTemplate(templatePath);
     sharedCalc = startCalc();
-    buildTemplate(*sharedCalc, templatePath, platform::DefaultWorksheetPassword);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     sharedCalc->quit();

@@ -1,10 +1,13 @@
-// The commands a teacher waits for, against a real headless soffice with a
-// throw-away profile: starting the session up to the open workbook, one
-// paper analysis, the comment editor's student lookup and its save. Each
+// The commands a teacher waits for, against a real soffice (headless, or
+// visible: see BenchWorkbooks.h) with a throw-away profile, on a workbook of
+// 15 classes of 72 students with every mark filled: starting the session up
+// to the open workbook, one paper analysis, the comment editor's student
+// lookup and its save. Each
 // reports how many calls it makes into the spreadsheet. The CPU column is
 // this process's own work (all its threads, the UNO bridge included); the
 // rest of the wall time is spent waiting for Calc.
 
+#include "BenchWorkbooks.h"
 #include "CommentCommands.h"
 #include "Layout.h"
 #include "MessageBox.h"
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 
 using namespace quorvane;
+using namespace quorvane::bench;
 
 namespace {
 
@@ -28,40 +32,13 @@ QTemporaryDir *workDir;
 QString templatePath;
 std::unique_ptr<Application> sharedCalc;
 
-Application::Options headless()
-{
-    Application::Options options;
-    options.headless = true;
-    options.endWithProgram = true;
-    return options;
-}
+QString fullWorkbook;  // 15 full classes, made once in main()
 
 QString freshCopy(const QString &name)
 {
     const QString path = workDir->filePath(name);
-    QFile::remove(path);
-    QFile::copy(templatePath, path);
+    copyFile(fullWorkbook, path);
     return path;
-}
-
-// A class of 60 students with marks in every subject, so the summary rows
-// the analysis copies have something to count.
-void fillFirstClass(Workbook &book)
-{
-    CellTable rows;
-    for (int s = 0; s < 60; ++s) {
-        CellRow row{s + 1, 1, QStringLiteral("学生%1").arg(s + 1)};
-        rows << row;
-    }
-    book.sheets(layout::FirstClassSheet).range(QStringLiteral("B3:D62")).setValues(rows);
-    CellTable marks;
-    for (int s = 0; s < 60; ++s) {
-        CellRow row;
-        for (int c = 0; c < layout::SubjectCount; ++c)
-            row << double((s * 37 + c * 11) % 101);
-        marks << row;
-    }
-    book.sheets(layout::FirstClassSheet).range(QStringLiteral("G3:R62")).setValues(marks);
 }
 
 // Welcome window's start: our soffice, the workbook opened, Calc shown
@@ -73,7 +50,7 @@ void BM_StartToVisibleWorkbook(benchmark::State &state)
     std::uint64_t calls = 0;
     for (auto _ : state) {
         const std::uint64_t before = spreadsheetCallCount();
-        Start_Session(path, headless(), nullptr);
+        Start_Session(path, calcOptions(), nullptr);
         state.PauseTiming();
         calls = spreadsheetCallCount() - before;
         wb.reset();
@@ -83,13 +60,12 @@ void BM_StartToVisibleWorkbook(benchmark::State &state)
     }
     state.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_StartToVisibleWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_StartToVisibleWorkbook)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PaperAnalysis(benchmark::State &state)
 {
     platform::MessageScript messages;
-    Workbook book = sharedCalc->open(freshCopy(QStringLiteral("analysis.xls")));
-    fillFirstClass(book);
+    Workbook book = openShown(*sharedCalc, freshCopy(QStringLiteral("analysis.xls")));
     const QString subject = QString::fromUtf16(layout::SubjectDefaults[2].name);
     std::uint64_t calls = 0;
     for (auto _ : state) {
@@ -109,8 +85,7 @@ BENCHMARK(BM_PaperAnalysis)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTim
 // Typing a number into the editor's box shows that student's name and 学号.
 void BM_CommentLookUp(benchmark::State &state)
 {
-    Workbook book = sharedCalc->open(freshCopy(QStringLiteral("lookup.xls")));
-    fillFirstClass(book);
+    Workbook book = openShown(*sharedCalc, freshCopy(QStringLiteral("lookup.xls")));
     CommentEditorState editor;
     std::uint64_t calls = 0;
     int n = 0;
@@ -130,8 +105,7 @@ BENCHMARK(BM_CommentLookUp)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTim
 void BM_CommentSave(benchmark::State &state)
 {
     platform::MessageScript messages;
-    Workbook book = sharedCalc->open(freshCopy(QStringLiteral("comment.xls")));
-    fillFirstClass(book);
+    Workbook book = openShown(*sharedCalc, freshCopy(QStringLiteral("comment.xls")));
     CommentEditorState editor;
     editor.comment = QStringLiteral("该生学习认真，尊敬师长，团结同学，望继续努力。");
     editor.grade = QStringLiteral("优");
@@ -164,8 +138,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     workDir = &dir;
     templatePath = dir.filePath(QStringLiteral("template.xls"));
-    sharedCalc = Application::create(headless());
-    buildTemplate(*sharedCalc, templatePath, platform::DefaultWorksheetPassword);
+    makeTemplate(templatePath);
+    fullWorkbook = dir.filePath(QStringLiteral("full.xls"));
+    makeFifteenFullClasses(templatePath, fullWorkbook);
+    sharedCalc = startCalc();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     sharedCalc->quit();

@@ -1,40 +1,125 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them against a real headless LibreOffice,
-# then prints one table: the median of a few repetitions for each, wall time
-# and our own CPU time, and the calls each makes into the spreadsheet.
-# The whole run takes about two minutes. BUILD_DIR picks another build tree.
+# Builds the benchmarks and runs them against a real LibreOffice.
+#
+#   bash scripts/bench.sh               headless Calc (what CI runs), one table
+#   bash scripts/bench.sh visible       the same with Calc's windows shown on a
+#                                       private Xvfb display, as the teacher sees it
+#   bash scripts/bench.sh paired [N]    N rounds (default 3) of each command in
+#                                       turns: ours headless, ours visible, and the
+#                                       direct-UNO floor doing the same work;
+#                                       prints each round's times and ratios
+#
+# Tables show the median of 3 repetitions: wall time, our own CPU time and the
+# calls each command makes into the spreadsheet. The prepared workbooks (the
+# template; 15 generated classes of 72 students with every mark filled) are
+# made once per run and shared by the benchmark programs. BUILD_DIR picks
+# another build tree.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"
-benches=(commands_bench class_setup_bench history_bench import_bench screensaver_bench)
+mode="${1:-headless}"
+benches=(commands_bench class_setup_bench floor_bench history_bench import_bench screensaver_bench)
 
 bash "$here/scripts/setup.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${benches[@]}"
 
 export QT_QPA_PLATFORM=offscreen
-results="$(mktemp -d)"
-trap 'rm -rf "$results"' EXIT
+work="$(mktemp -d)"
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/cache"
+export QUORVANE_BENCH_CACHE="$work/cache"
 
-for bench in "${benches[@]}"; do
-  echo "== $bench"
-  # Benchmarks that fix their own iteration count (the slow ones) ignore the
-  # minimum time; three repetitions give a median on a busy machine.
-  "$build/bench/$bench" \
-    --benchmark_min_time=0.5 \
-    --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true \
-    --benchmark_color=false | tee "$results/$bench.txt"
-done
+# A display of our own: Xvfb picks a free number and tells it on fd 3.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  echo "Calc visible on Xvfb display $DISPLAY"
+}
 
+# Median-of-3 table of every benchmark.
+table() {
+  for bench in "${benches[@]}"; do
+    echo "== $bench"
+    "$build/bench/$bench" \
+      --benchmark_min_time=0.5 \
+      --benchmark_repetitions=3 \
+      --benchmark_report_aggregates_only=true \
+      --benchmark_color=false | tee "$work/$bench.txt"
+  done
+  echo
+  echo "Median of 3 repetitions (wall = what the teacher waits; cpu = Quorvane's own work):"
+  printf '%-56s %12s %12s %8s\n' benchmark wall cpu calls
+  # Console lines: name, wall, unit, cpu, unit, iterations, then counters.
+  for b in "${benches[@]}"; do cat "$work/$b.txt"; done | awk '
+    $1 ~ /_median$/ {
+      name = $1; sub(/_median$/, "", name); sub(/\/real_time$/, "", name); sub(/\/process_time$/, "", name); sub(/\/iterations:[0-9]+$/, "", name)
+      calls = "-"
+      for (i = 7; i <= NF; i++) if ($i ~ /^calls=/) { calls = $i; sub(/^calls=/, "", calls) }
+      printf "%-56s %9s %-2s %9s %-2s %8s\n", name, $2, $3, $4, $5, calls
+    }'
+}
+
+# One benchmark, one iteration: "wall_ms cpu_ms calls".
+one() {
+  local bench=$1 filter=$2
+  "$build/bench/$bench" --benchmark_filter="$filter" --benchmark_min_time=0.01 --benchmark_color=false 2>/dev/null |
+    awk '$1 ~ /^BM_/ {
+      calls = "-"; for (i = 7; i <= NF; i++) if ($i ~ /^calls=/) { calls = $i; sub(/^calls=/, "", calls) }
+      w = $2; if ($3 == "us") w /= 1000; c = $4; if ($5 == "us") c /= 1000
+      printf "%.1f %.1f %s\n", w, c, calls; exit }'
+}
+
+# Each command: ours, and the floor's benchmark doing the same work (the
+# floor's /2 variant holds Calc the way the program does, its fastest).
+commands=(
+  "start    commands_bench    ^BM_StartToVisibleWorkbook    ^BM_Floor_StartToVisibleWorkbook"
+  "generate class_setup_bench ^BM_GenerateFifteenClasses    ^BM_Floor_GenerateFifteenClasses/2/"
+  "reset    class_setup_bench ^BM_ResetDataSheetFifteenFull ^BM_Floor_ResetDataSheetFifteenFull/2/"
+  "delete   class_setup_bench ^BM_DeleteFifteenFullClasses  ^BM_Floor_DeleteFifteenFullClasses"
+  "comment  commands_bench    ^BM_CommentSave               ^BM_Floor_CommentSave"
+  "analysis commands_bench    ^BM_PaperAnalysis             ^BM_Floor_PaperAnalysis"
+)
+
+paired() {
+  local rounds=$1
+  export QUORVANE_BENCH_ITERATIONS=1
+  printf '%-6s %-9s %24s %24s %24s %9s %9s\n' round command "headless ms (cpu, calls)" "visible ms (cpu, calls)" \
+    "floor ms (cpu, calls)" headless/ visible/
+  for r in $(seq 1 "$rounds"); do
+    for c in "${commands[@]}"; do
+      read -r name bench ours floor <<<"$c"
+      read -r hw hc hn <<<"$(QUORVANE_BENCH_VISIBLE=0 one "$bench" "$ours")"
+      read -r vw vc vn <<<"$(QUORVANE_BENCH_VISIBLE=1 one "$bench" "$ours")"
+      read -r fw fc fn <<<"$(QUORVANE_BENCH_VISIBLE=1 one floor_bench "$floor")"
+      printf '%-6s %-9s %24s %24s %24s %9s %9s\n' "$r" "$name" "$hw ($hc, $hn)" "$vw ($vc, $vn)" "$fw ($fc, $fn)" \
+        "$(awk -v a="$hw" -v b="$fw" 'BEGIN { printf "%.2f", a / b }')" \
+        "$(awk -v a="$vw" -v b="$fw" 'BEGIN { printf "%.2f", a / b }')" | tee -a "$work/paired.txt"
+    done
+  done
+  echo
+  echo "Median ratio to the floor over $rounds rounds:"
+  awk '{ h[$2] = h[$2] " " $(NF - 1); v[$2] = v[$2] " " $NF }
+    function median(list,   a, n, i, j, t) {
+      n = split(list, a, " ")
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    END { for (c in h) printf "  %-9s headless %.2f  visible %.2f\n", c, median(h[c]), median(v[c]) }' "$work/paired.txt"
+}
+
+case "$mode" in
+  headless) table ;;
+  visible) start_display; export QUORVANE_BENCH_VISIBLE=1; table ;;
+  paired) start_display; paired "${2:-3}" ;;
+  *) echo "usage: $0 [headless|visible|paired [ROUNDS]]" >&2; exit 2 ;;
+esac
 echo
-echo "Median of 3 repetitions (wall = what the teacher waits; cpu = Quorvane's own work):"
-printf '%-48s %12s %12s %8s\n' benchmark wall cpu calls
-# Console lines: name, wall, unit, cpu, unit, iterations, then counters.
-for b in "${benches[@]}"; do cat "$results/$b.txt"; done | awk '
-  $1 ~ /_median$/ {
-    name = $1; sub(/_median$/, "", name); sub(/\/real_time$/, "", name); sub(/\/process_time$/, "", name); sub(/\/iterations:[0-9]+$/, "", name)
-    calls = "-"
-    for (i = 7; i <= NF; i++) if ($i ~ /^calls=/) { calls = $i; sub(/^calls=/, "", calls) }
-    printf "%-48s %9s %-2s %9s %-2s %8s\n", name, $2, $3, $4, $5, calls
-  }'
+echo "Load while measuring: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) on $(nproc) cores"

@@ -86,6 +86,7 @@ void Write_Paper_Statistics(Workbook &wb, const QString &classText, const QStrin
     const auto match = Find_Subject(wb, subject);
     if (!match)
         throw SpreadsheetError(QStringLiteral("科目“%1”不在科目列表中。").arg(subject));
+    ScreenHold screen(wb);
     Worksheet rates = wb.sheets(RatesSheet);
     rates.range(RatesClassCell).setValue2(classText);
     rates.range(RatesSubjectCell).setValue2(subject);  // stored as text when it is not a number

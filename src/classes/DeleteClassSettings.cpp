@@ -79,6 +79,7 @@ DeletionReport Delete_Class_Settings(Application &app, Workbook &wb)
     report.backup = Back_Up_Workbook(wb);
 
     ScreenUpdatingRestorer screen(&app);
+    ScreenHold hold(wb, ScreenHold::HoldCalculation);  // until the save
     AlertsRestorer alerts(app);
     app.setScreenUpdating(false);
     app.setDisplayAlerts(false);

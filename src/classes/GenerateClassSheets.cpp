@@ -106,6 +106,7 @@ void Generate_Class_Sheets(Application &app, Workbook &wb, QWidget *dialog)
     if (const auto refused = Check_Generation(wb))
         throw SpreadsheetError(*refused);
 
+    ScreenHold hold(wb, ScreenHold::HoldCalculation);  // calculation until the save
     for (int k = 2; k <= classCount; ++k) {
         app.setScreenUpdating(false);
         app.setDisplayAlerts(false);

@@ -43,8 +43,11 @@ int Relink_Data_Sheet(Application &, Workbook &wb)
         throw;
     }
 
+    ScreenHold screen(wb, ScreenHold::HoldCalculation);
     data.select();
-    wb.activeSheet().unprotect();
+    // "数据" itself, not whatever the view reports as active: a visible Calc
+    // whose screen is held can report the sheet it showed before.
+    data.unprotect();
     try {
         for (int k = 1; k <= classCount; ++k) {
             Worksheet cls = wb.sheets(classSheetName(k));
@@ -63,7 +66,7 @@ int Relink_Data_Sheet(Application &, Workbook &wb)
         throw;
     }
     data.select();
-    wb.activeSheet().protect();
+    data.protect();
     Link_Comparison_Sheet(wb, classCount);
 
     Worksheet ranking = wb.sheets(RankingSheet);

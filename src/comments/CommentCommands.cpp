@@ -100,6 +100,7 @@ bool Save_Comment(Workbook &wb, const CommentEditorState &state, QWidget *parent
         message(parent, text);
     if (!n)
         return false;
+    ScreenHold screen(wb);
     Worksheet sheet = wb.sheets(layout::CommentSheet);
     sheet.range(QStringLiteral("AM") + rowText(*n)).setValue2(state.comment);
     sheet.range(QStringLiteral("D") + rowText(*n)).setValue2(state.grade);

@@ -189,10 +189,12 @@ bool Set_Up_Report_Cards(Workbook &wb, const QString &choice, const QString &tea
         platform::msgBox(parent, *refusal, platform::ProgramTitle);
         return false;
     }
+    std::optional<ScreenHold> screen(std::in_place, wb);
     wb.sheets(CommentSheet).range(CommentTeacherCell).setValue(teacher);
     Switch_Report_Classes(wb, {shown}, k);
     Fit_Report_Card_Print_Range(wb, k);
     wb.save();
+    screen.reset();  // the teacher reads the message over the finished sheet
     platform::msgBox(parent, ReportSetupSuccessMessage, platform::ProgramTitle);
     return true;
 }

@@ -399,6 +399,7 @@ bool Application::quit()
         return false;
     }
     session_->models.clear();
+    session_->calculationHeld.clear();
     session_->copied.reset();
     if (!session_->waitForExit(15000))
         session_->kill();

@@ -121,6 +121,26 @@ private:
     std::shared_ptr<Impl> d;
 };
 
+// Holds Calc's screen while a command works: screen updating off (no
+// repaint, no toolbar or status bar updates) until it goes out of scope, on
+// every way out, then back to what it was before. With HoldCalculation,
+// automatic calculation of the workbook is off too until the next save or
+// the end of the hold, for bulk writes that change the workbook anyway
+// (Calc counts the switch as a change). Nested holds are fine.
+class ScreenHold {
+public:
+    enum Calculation { KeepCalculating, HoldCalculation };
+    explicit ScreenHold(const Workbook &wb, Calculation calculation = KeepCalculating);
+    ~ScreenHold();
+    ScreenHold(const ScreenHold &) = delete;
+    ScreenHold &operator=(const ScreenHold &) = delete;
+
+private:
+    std::shared_ptr<UnoSession> session_;
+    bool wasOn_;
+    std::shared_ptr<Workbook::Impl> calculationHeldFor_;  // null: calculation kept
+};
+
 class Worksheet {
 public:
     QString name() const;

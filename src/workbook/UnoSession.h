@@ -62,6 +62,7 @@ struct UnoSession {
     std::optional<CopiedRange> copied;  // the program's clipboard for Copy / Paste Link
     bool screenUpdating = true;
     std::vector<uno::Reference<css::frame::XModel>> models;  // open workbooks, for screen locks
+    std::vector<uno::Reference<css::frame::XModel>> calculationHeld;  // automatic calculation switched off by us
 
     bool running();  // reaps the process when it has ended
     void kill();     // the whole process group, by id
@@ -96,6 +97,16 @@ struct Range::Impl {
     uno::Reference<css::table::XCellRange> range;
     CellArea area;
 };
+
+// Screen updating off for one workbook: `levels` controller and action locks.
+// releaseModel undoes every level, and a calculation hold, and returns how
+// many controller locks it took off. holdCalculation says whether it switched
+// automatic calculation off (false when it was off already).
+void holdModel(const uno::Reference<css::frame::XModel> &model, int levels = 1);
+int releaseModel(UnoSession &session, const uno::Reference<css::frame::XModel> &model);
+bool holdCalculation(UnoSession &session, const uno::Reference<css::frame::XModel> &model);
+void releaseCalculation(UnoSession &session, const uno::Reference<css::frame::XModel> &model);
+void setScreenUpdating(UnoSession &session, bool on);
 
 QString sheetNameOf(const uno::Reference<css::sheet::XSpreadsheet> &sheet);
 int sheetIndexOf(const uno::Reference<css::sheet::XSpreadsheet> &sheet);  // 0-based

@@ -110,7 +110,7 @@ Workbook wrap(const std::shared_ptr<UnoSession> &session, const uno::Reference<c
     }
     watchClosing(*impl);
     if (!session->screenUpdating)
-        impl->model->lockControllers();
+        holdModel(impl->model);
     session->models.push_back(impl->model);
     return Workbook(impl);
 }
@@ -280,26 +280,9 @@ void Application::setVisible(bool visible)
 
 bool Application::screenUpdating() const { return session_->screenUpdating; }
 
-// Screen updating off is a real controller lock on every open workbook: Calc
-// stops repainting until it is switched on again.
-void Application::setScreenUpdating(bool on)
-{
-    if (on == session_->screenUpdating)
-        return;
-    session_->screenUpdating = on;
-    if (!session_->running())
-        return;
-    unoCall(QStringLiteral("无法切换屏幕更新"), [&] {
-        for (const auto &model : session_->models) {
-            if (on) {
-                while (model->hasControllersLocked())
-                    model->unlockControllers();
-            } else {
-                model->lockControllers();
-            }
-        }
-    });
-}
+// Screen updating off is a real lock on every open workbook: Calc stops
+// repainting and recalculating until it is switched on again.
+void Application::setScreenUpdating(bool on) { quorvane::setScreenUpdating(*session_, on); }
 
 ScreenUpdatingRestorer::~ScreenUpdatingRestorer()
 {
@@ -420,23 +403,21 @@ void Workbook::save()
         // applies them on the unlock, which would mark the workbook changed
         // again right after saving (and make Calc ask at quit). Let them
         // happen first, then save, then lock again as before.
-        int locks = 0;
-        for (; d->model->hasControllersLocked(); ++locks)
-            d->model->unlockControllers();
+        // A calculation hold ends here: the file records whether Calc
+        // calculates automatically, and the saved values must be current.
+        const int locks = releaseModel(*d->session, d->model);
         try {
             storable->store();
         } catch (const css::lang::DisposedException &) {
             throw;
         } catch (const uno::Exception &) {
-            for (int i = 0; i < locks; ++i)
-                d->model->lockControllers();
+            holdModel(d->model, locks);
             const QString reason = saveFailureReason(d->path, d->fileTime);
             if (reason.isEmpty())
                 throw;
             throw SpreadsheetError(what + QStringLiteral("：") + reason);
         }
-        for (int i = 0; i < locks; ++i)
-            d->model->lockControllers();
+        holdModel(d->model, locks);
         d->fileTime = QFileInfo(d->path).lastModified();
     });
 }
@@ -471,6 +452,7 @@ void Workbook::close()
 {
     unoCall(QStringLiteral("无法关闭工作簿“%1”").arg(d->path), [&] {
         std::erase(d->session->models, d->model);
+        std::erase(d->session->calculationHeld, d->model);
         uno::Reference<css::util::XCloseable> closeable(d->model, uno::UNO_QUERY);
         if (closeable.is())
             closeable->close(true);

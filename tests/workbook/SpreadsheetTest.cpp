@@ -4,6 +4,7 @@
 #include "SofficeFixture.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <signal.h>
 
@@ -255,6 +256,62 @@ TEST_F(Spreadsheet, ScreenUpdatingIsRestoredWhenAHandlerFails)
     } catch (const SpreadsheetError &) {
     }
     EXPECT_TRUE(app().screenUpdating());
+}
+
+// A command holds Calc's repaint and calculation while it works. The hold
+// changes nothing but the view: the same work saved with and without it
+// reads back the same, calculation is back on afterwards (in the saved file
+// too), an unchanged workbook stays unchanged, and a failure inside the hold
+// lets go of the screen.
+TEST_F(Spreadsheet, ScreenHoldChangesOnlyTheViewAndLetsGoOnEveryWayOut)
+{
+    const auto work = [](Workbook &book) {
+        book.sheets(FirstClassSheet).range("G3:H4").setValues({{90, 80}, {70, 60}});
+        book.sheets(DataSheet).unprotect();
+        book.sheets(DataSheet).range("B5").setValue(QStringLiteral("=1班!G3+1"));
+        book.sheets(DataSheet).protect();
+        book.save();
+    };
+    Workbook &wb = workbook();
+    {
+        ScreenHold hold(wb);
+        EXPECT_FALSE(app().screenUpdating());
+    }
+    EXPECT_TRUE(app().screenUpdating());
+    EXPECT_TRUE(wb.saved());
+    {
+        ScreenHold hold(wb, ScreenHold::HoldCalculation);
+        work(wb);
+    }
+    EXPECT_TRUE(wb.saved());
+
+    EXPECT_THROW(
+        {
+            ScreenHold hold(wb, ScreenHold::HoldCalculation);
+            wb.sheets(FirstClassSheet).range("G5").setValue(55);
+            wb.sheets(QStringLiteral("9班"));
+        },
+        SpreadsheetError);
+    EXPECT_TRUE(app().screenUpdating());
+    EXPECT_EQ(wb.sheets(DataSheet).range("G5").value(), QVariant(55.0));  // calculating again
+
+    QTemporaryDir other;
+    const QString plainPath = other.filePath(QStringLiteral("plain.xls"));
+    ASSERT_TRUE(QFile::copy(quorvane::test::SofficeEnvironment::templatePath(), plainPath));
+    Workbook plain = app().open(plainPath);
+    work(plain);
+    plain.sheets(FirstClassSheet).range("G5").setValue(55);
+    plain.save();
+    plain.close();
+    plain = app().open(plainPath);
+
+    reload();
+    for (const QString &sheet : {DataSheet, FirstClassSheet, RankingSheet})
+        EXPECT_EQ(workbook().sheets(sheet).range("A1:S80").values(), plain.sheets(sheet).range("A1:S80").values())
+            << sheet.toStdString();
+    workbook().sheets(FirstClassSheet).range("G6").setValue(44);
+    EXPECT_EQ(workbook().sheets(DataSheet).range("G6").value(), QVariant(44.0));
+    plain.close();
 }
 
 TEST(SofficeProcess, StartAndQuitLeaveNoProcessBehind)

@@ -1,0 +1,375 @@
+// The floor the command benchmarks are measured against: the same spreadsheet
+// work on the same workbooks, done with the fewest direct UNO calls. Nothing
+// here selects, scrolls, shows or locks anything; the workbook stays hidden
+// even when Calc itself is visible. Each benchmark has the name of the
+// command benchmark it stands beside (BM_Floor_<name>) and counts its UNO
+// calls the same way. scripts/bench.sh runs the two in turns and prints the
+// ratio.
+//
+// The one choice made for speed: how much of Calc is held while the bulk
+// work goes in, released before the save. /0 holds nothing, /1 switches
+// automatic calculation off, /2 also locks the controllers and actions (what
+// the program does). The fastest of them is the floor.
+
+#include "BenchWorkbooks.h"
+#include "Layout.h"
+#include "Settings.h"
+#include "TemplateBuilder.h"
+#include "UnoSession.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XActionLockable.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCalculatable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
+#include <com/sun/star/util/XReplaceable.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace quorvane;
+using namespace quorvane::bench;
+using css::beans::PropertyValue;
+using rtl::OUString;
+
+namespace {
+
+QTemporaryDir *workDir;
+QString templatePath;
+QString fullWorkbook;
+std::unique_ptr<Application> sharedCalc;
+
+// Every UNO method called below goes through this, so the count compares
+// with the program's.
+std::uint64_t unoCalls = 0;
+template <class F>
+auto call(F &&f) -> decltype(f())
+{
+    ++unoCalls;
+    return f();
+}
+
+OUString ou(const QString &s) { return toOU(s); }
+
+template <class T>
+uno::Sequence<T> seq(const std::vector<T> &items)
+{
+    return uno::Sequence<T>(items.data(), sal_Int32(items.size()));
+}
+
+QString copyOf(const QString &from, const QString &name)
+{
+    const QString path = workDir->filePath(name);
+    copyFile(from, path);
+    return path;
+}
+
+uno::Reference<css::lang::XComponent> load(Application &calc, const QString &path, bool hidden = true)
+{
+    uno::Sequence<PropertyValue> args(1);
+    args.getArray()[0].Name = "Hidden";
+    args.getArray()[0].Value <<= hidden;
+    uno::Reference<css::frame::XComponentLoader> loader(calc.uno()->desktop, uno::UNO_QUERY_THROW);
+    const OUString url = ou(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()));
+    return call([&] { return loader->loadComponentFromURL(url, "_blank", 0, args); });
+}
+
+uno::Reference<css::sheet::XSpreadsheet> sheet(const uno::Reference<css::lang::XComponent> &doc,
+                                               const QString &name)
+{
+    uno::Reference<css::sheet::XSpreadsheetDocument> d(doc, uno::UNO_QUERY_THROW);
+    return call([&] {
+        return uno::Reference<css::sheet::XSpreadsheet>(d->getSheets()->getByName(ou(name)), uno::UNO_QUERY_THROW);
+    });
+}
+
+template <class I>
+uno::Reference<I> range(const uno::Reference<css::sheet::XSpreadsheet> &s, const QString &address)
+{
+    return call([&] { return uno::Reference<I>(s->getCellRangeByName(ou(address)), uno::UNO_QUERY_THROW); });
+}
+
+void hold(const uno::Reference<css::lang::XComponent> &doc, int how, bool on)
+{
+    if (how == 0)
+        return;
+    uno::Reference<css::sheet::XCalculatable> calc(doc, uno::UNO_QUERY_THROW);
+    uno::Reference<css::frame::XModel> model(doc, uno::UNO_QUERY_THROW);
+    uno::Reference<css::document::XActionLockable> actions(doc, uno::UNO_QUERY_THROW);
+    if (how == 2 && on) {
+        call([&] { model->lockControllers(); });
+        call([&] { actions->addActionLock(); });
+    }
+    call([&] { calc->enableAutomaticCalculation(!on); });
+    if (how == 2 && !on) {
+        call([&] { actions->removeActionLock(); });
+        call([&] { model->unlockControllers(); });
+    }
+}
+
+void store(const uno::Reference<css::lang::XComponent> &doc)
+{
+    uno::Reference<css::frame::XStorable> storable(doc, uno::UNO_QUERY_THROW);
+    call([&] { storable->store(); });
+}
+
+void closeDoc(const uno::Reference<css::lang::XComponent> &doc)
+{
+    uno::Reference<css::util::XCloseable> closeable(doc, uno::UNO_QUERY_THROW);
+    call([&] { closeable->close(true); });
+}
+
+void protect(const uno::Reference<css::sheet::XSpreadsheet> &s, bool on, const QString &password = {})
+{
+    uno::Reference<css::util::XProtectable> p(s, uno::UNO_QUERY_THROW);
+    call([&] { on ? p->protect(ou(password)) : p->unprotect(ou(password)); });
+}
+
+int replaceAll(const uno::Reference<css::util::XReplaceable> &r, const QString &what, const QString &with)
+{
+    return call([&] {
+        auto d = r->createReplaceDescriptor();
+        d->setSearchString(ou(what));
+        d->setReplaceString(ou(with));
+        return int(r->replaceAll(uno::Reference<css::util::XSearchDescriptor>(d, uno::UNO_QUERY_THROW)));
+    });
+}
+
+// Every class block of "数据" linked to its class sheet: one formula array
+// per block, the links the program writes.
+void relinkData(const uno::Reference<css::lang::XComponent> &doc, int classes)
+{
+    auto data = sheet(doc, layout::DataSheet);
+    protect(data, false);
+    for (int k = 1; k <= classes; ++k) {
+        uno::Sequence<uno::Sequence<OUString>> f(layout::MaxStudents);
+        for (int i = 0; i < layout::MaxStudents; ++i) {
+            f.getArray()[i].realloc(18);
+            for (int c = 0; c < 18; ++c) {
+                const QString ref = QStringLiteral("$'%1'.%2%3").arg(layout::classSheetName(k)).arg(QChar(u'B' + c)).arg(3 + i);
+                f.getArray()[i].getArray()[c] = ou(QStringLiteral("=IF(ISBLANK(%1);\"\";%1)").arg(ref));
+            }
+        }
+        const int first = layout::blockFirstRow(k);
+        auto block = range<css::sheet::XCellRangeFormula>(data, QStringLiteral("B%1:S%2").arg(first).arg(first + 71));
+        call([&] { block->setFormulaArray(f); });
+    }
+    protect(data, true);
+}
+
+void BM_Floor_StartToVisibleWorkbook(benchmark::State &state)
+{
+    const QString path = copyOf(fullWorkbook, QStringLiteral("start.xls"));
+    for (auto _ : state) {
+        unoCalls = 0;
+        auto calc = startCalc();
+        load(*calc, path, !visibleCalc());
+        state.PauseTiming();
+        calc->quit();
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = double(unoCalls + 2);  // connecting and Desktop::create
+}
+BENCHMARK(BM_Floor_StartToVisibleWorkbook)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
+
+// Copy "1班" 14 times, rename, renumber, link column A; clear the generation
+// mark; relink 15 blocks; save; close; quit Calc (as the command does).
+void BM_Floor_GenerateFifteenClasses(benchmark::State &state)
+{
+    const int how = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto calc = startCalc();
+        auto doc = load(*calc, copyOf(templatePath, QStringLiteral("generate.xls")));
+        unoCalls = 0;
+        state.ResumeTiming();
+
+        hold(doc, how, true);
+        uno::Reference<css::sheet::XSpreadsheetDocument> d(doc, uno::UNO_QUERY_THROW);
+        auto sheets = call([&] { return d->getSheets(); });
+        const QString copyName = layout::FirstClassSheet + QStringLiteral(" (2)");
+        for (int k = 2; k <= layout::MaxClasses; ++k) {
+            call([&] { sheets->copyByName(ou(layout::FirstClassSheet), ou(copyName), layout::ClassSheetInsertPosition - 1); });
+            auto copy = sheet(doc, copyName);
+            uno::Reference<css::container::XNamed> named(copy, uno::UNO_QUERY_THROW);
+            call([&] { named->setName(ou(layout::classSheetName(k))); });
+            replaceAll(range<css::util::XReplaceable>(copy, layout::ClassNumberRange), QStringLiteral("1"), QString::number(k));
+            uno::Sequence<uno::Sequence<OUString>> links(layout::MaxStudents);
+            for (int i = 0; i < layout::MaxStudents; ++i)
+                links.getArray()[i] = seq<OUString>({ou(QStringLiteral("=$%1.A%2").arg(layout::DataSheet).arg(layout::blockFirstRow(k) + i))});
+            auto column = range<css::sheet::XCellRangeFormula>(copy, layout::ClassGradeRankRange);
+            call([&] { column->setFormulaArray(links); });
+        }
+        auto mark = range<css::sheet::XSheetOperation>(sheet(doc, layout::MainSheet), layout::GenerationMarkCell);
+        call([&] { mark->clearContents(css::sheet::CellFlags::VALUE | css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA); });
+        relinkData(doc, layout::MaxClasses);
+        hold(doc, how, false);
+        store(doc);
+        closeDoc(doc);
+        call([&] { calc->uno()->desktop->terminate(); });
+        calc->uno()->waitForExit(15000);
+
+        state.PauseTiming();
+        calc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = double(unoCalls);
+}
+BENCHMARK(BM_Floor_GenerateFifteenClasses)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
+
+// "重设数据表" on 15 full classes: relink 15 blocks, save.
+void BM_Floor_ResetDataSheetFifteenFull(benchmark::State &state)
+{
+    const int how = int(state.range(0));
+    auto doc = load(*sharedCalc, copyOf(fullWorkbook, QStringLiteral("relink.xls")));
+    for (auto _ : state) {
+        unoCalls = 0;
+        hold(doc, how, true);
+        relinkData(doc, layout::MaxClasses);
+        hold(doc, how, false);
+        store(doc);
+    }
+    closeDoc(doc);
+    state.counters["calls"] = double(unoCalls);
+}
+BENCHMARK(BM_Floor_ResetDataSheetFifteenFull)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// "删除班级设置" on 15 full classes: the backup copy, 14 sheets removed, the
+// linked marks of "数据" cleared, the class count set to 1, saved. The
+// report cards already show class 1, so nothing is switched back.
+void BM_Floor_DeleteFifteenFullClasses(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = copyOf(fullWorkbook, QStringLiteral("delete.xls"));
+        auto doc = load(*sharedCalc, path);
+        QFile::remove(path + QStringLiteral(".bak"));
+        unoCalls = 0;
+        state.ResumeTiming();
+
+        QFile::copy(path, path + QStringLiteral(".bak"));
+        uno::Reference<css::sheet::XSpreadsheetDocument> d(doc, uno::UNO_QUERY_THROW);
+        auto sheets = call([&] { return d->getSheets(); });
+        for (int k = 2; k <= layout::MaxClasses; ++k)
+            call([&] { sheets->removeByName(ou(layout::classSheetName(k))); });
+        auto data = sheet(doc, layout::DataSheet);
+        protect(data, false);
+        auto linked = range<css::sheet::XSheetOperation>(data, layout::DataClearRange);
+        using namespace css::sheet::CellFlags;
+        call([&] { linked->clearContents(VALUE | DATETIME | STRING | FORMULA | ANNOTATION); });
+        protect(data, true);
+        auto count = range<css::table::XCellRange>(sheet(doc, layout::MainSheet), layout::ClassCountCell);
+        call([&] { count->getCellByPosition(0, 0)->setValue(1); });
+        store(doc);
+
+        state.PauseTiming();
+        closeDoc(doc);
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = double(unoCalls);
+}
+BENCHMARK(BM_Floor_DeleteFifteenFullClasses)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
+
+// One comment and its grade written for a student, the workbook saved.
+void BM_Floor_CommentSave(benchmark::State &state)
+{
+    auto doc = load(*sharedCalc, copyOf(fullWorkbook, QStringLiteral("comment.xls")));
+    auto comments = sheet(doc, layout::CommentSheet);
+    int n = 0;
+    for (auto _ : state) {
+        unoCalls = 0;
+        const int row = layout::commentRow(n++ % 60 + 1);
+        auto comment = range<css::table::XCellRange>(comments, QStringLiteral("AM%1").arg(row));
+        call([&] { uno::Reference<css::text::XTextRange>(comment->getCellByPosition(0, 0), uno::UNO_QUERY_THROW)->setString(ou(QStringLiteral("该生学习认真，尊敬师长，团结同学，望继续努力。"))); });
+        auto grade = range<css::table::XCellRange>(comments, QStringLiteral("D%1").arg(row));
+        call([&] { uno::Reference<css::text::XTextRange>(grade->getCellByPosition(0, 0), uno::UNO_QUERY_THROW)->setString(ou(QStringLiteral("优"))); });
+        store(doc);
+    }
+    closeDoc(doc);
+    state.counters["calls"] = double(unoCalls);
+}
+BENCHMARK(BM_Floor_CommentSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// One paper analysis of class 1's third subject: the subject table and the
+// class count read, "各科率" filled from the class sheet's summary rows.
+void BM_Floor_PaperAnalysis(benchmark::State &state)
+{
+    auto doc = load(*sharedCalc, copyOf(fullWorkbook, QStringLiteral("analysis.xls")));
+    for (auto _ : state) {
+        unoCalls = 0;
+        auto main = sheet(doc, layout::MainSheet);
+        auto table = range<css::sheet::XCellRangeData>(main, QStringLiteral("A29:D41"));
+        const auto subjects = call([&] { return table->getDataArray(); });
+        auto count = range<css::table::XCellRange>(main, layout::ClassCountCell);
+        const double classes = call([&] { return count->getCellByPosition(0, 0)->getValue(); });
+        const double fullMark = subjects[2][3].get<double>();
+        benchmark::DoNotOptimize(classes);
+
+        auto rates = sheet(doc, layout::RatesSheet);
+        auto cls = sheet(doc, layout::FirstClassSheet);
+        const QString column = layout::subjectSlot(3).column;
+        auto summaryRange = range<css::sheet::XCellRangeData>(cls, QStringLiteral("%1%2:%1%3").arg(column).arg(layout::SummaryFirstRow).arg(layout::SummaryFirstRow + 17));
+        const auto summary = call([&] { return summaryRange->getDataArray(); });
+        auto infoRange = range<css::sheet::XCellRangeData>(cls, QStringLiteral("B76:B77"));
+        const auto info = call([&] { return infoRange->getDataArray(); });
+        auto at = [&](int row) { return summary[row - layout::SummaryFirstRow][0]; };
+
+        auto write = [&](const QString &address, const std::vector<uno::Any> &row) {
+            auto r = range<css::sheet::XCellRangeData>(rates, address);
+            call([&] { r->setDataArray(seq<uno::Sequence<uno::Any>>({seq(row)})); });
+        };
+        write(QStringLiteral("A3"), {uno::Any(1.0)});
+        write(QStringLiteral("G3"), {subjects[2][0]});
+        std::vector<uno::Any> thresholds{uno::Any(fullMark)};
+        for (double factor : {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, 0.0})
+            thresholds.push_back(uno::Any(fullMark * factor));
+        write(QStringLiteral("F6:P6"), thresholds);
+        write(QStringLiteral("A8:E8"), {at(77), at(78), at(79), at(80), at(81)});
+        write(QStringLiteral("E9"), {info[1][0]});
+        write(QStringLiteral("J9"), {info[0][0]});
+        std::vector<uno::Any> bands;
+        for (int row = 84; row <= 94; ++row)
+            bands.push_back(at(row));
+        write(QStringLiteral("F8:P8"), bands);
+    }
+    closeDoc(doc);
+    state.counters["calls"] = double(unoCalls);
+}
+BENCHMARK(BM_Floor_PaperAnalysis)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    workDir = &dir;
+    templatePath = dir.filePath(QStringLiteral("template.xls"));
+    makeTemplate(templatePath);
+    fullWorkbook = dir.filePath(QStringLiteral("full.xls"));
+    makeFifteenFullClasses(templatePath, fullWorkbook);
+    sharedCalc = startCalc();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sharedCalc->quit();
+    sharedCalc.reset();
+    return 0;
+}
