@@ -63,9 +63,13 @@ TEST(ClosedWorkbook, EveryCommandSaysSoAndOffersToReopenWithoutCrashing)
          }},
         {"重设数据表", [] { Reset_Data_Sheet_Menu(nullptr); }},
         {"设置但不生成班级", [] {
+             // The dialog reads the workbook's settings as it opens, so the
+             // question comes then and 取消 leaves it unopened.
              Form22 *dialog = Show_Settings_Dialog();
-             dialog->Command2->click();
-             dialog->close();
+             if (dialog) {
+                 dialog->Command2->click();
+                 dialog->close();
+             }
          }},
         {"写评语 保存", [] {
              Show_Comment_Editor();
