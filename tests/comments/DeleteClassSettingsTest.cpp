@@ -8,6 +8,7 @@
 #include "Session.h"
 #include "UserForm1.h"
 
+#include <QRegularExpression>
 #include <QApplication>
 #include <QDir>
 #include <functional>
@@ -142,7 +143,8 @@ TEST_F(DeleteClasses, DeletesEveryClassSheetByNameAndLeavesNoErrorValue)
         const DeletionReport report = Delete_Class_Settings(app(), book);
         EXPECT_EQ(report.deleted, (QStringList{QStringLiteral("2班"), QStringLiteral("3班"), QStringLiteral("12班"),
                                                QStringLiteral("1班 (2)")}));
-        EXPECT_EQ(book.sheetNames().filter(QStringLiteral("班")), QStringList{FirstClassSheet});
+        // class sheets only: "各班对比" stays, and is no class sheet
+        EXPECT_EQ(book.sheetNames().filter(QRegularExpression(QStringLiteral("^\\d+班"))), QStringList{FirstClassSheet});
         EXPECT_TRUE(book.sheets(CommentSheet).range(QStringLiteral("A1:B200")).errorCells().isEmpty());
         EXPECT_TRUE(book.sheets(ReportSheet).range(QStringLiteral("B1:M720")).errorCells().isEmpty());
         EXPECT_EQ(shownReportClass(book), std::optional<int>(1));
