@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Walks the teacher's road (the end-to-end test) on a private virtual screen
-# with Calc visible and leaves a screenshot of every window in
+# with a window manager and Calc visible, and leaves a screenshot of every window in
 # <build>/screenshots/. Usage: bash scripts/screenshots.sh [build-dir]
 # The virtual screen is display :63 unless QUORVANE_DISPLAY says otherwise.
 set -euo pipefail
@@ -24,6 +24,14 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; exit 1; }
+# A window manager, as on a teacher's desktop (title bars, stacking, focus).
+wm_pid=""
+if command -v openbox >/dev/null; then
+    DISPLAY="$display" openbox >/dev/null 2>&1 &
+    wm_pid=$!
+    trap 'kill "$wm_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+    sleep 1
+fi
 
 rm -rf "$out"
 mkdir -p "$out"
