@@ -37,6 +37,11 @@ export QUORVANE_BENCH_CACHE="$work/cache"
 
 # A display of our own: Xvfb picks a free number and tells it on fd 3.
 start_display() {
+  if [ -n "${QUORVANE_BENCH_DISPLAY:-}" ]; then  # a display of the caller's, already running
+    export DISPLAY="$QUORVANE_BENCH_DISPLAY"
+    echo "Calc visible on Xvfb display $DISPLAY"
+    return
+  fi
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfb=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done

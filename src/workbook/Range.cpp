@@ -359,6 +359,10 @@ void Range::setFormulaR1C1(const QString &formula)
 void Range::select()
 {
     Worksheet(d->sheet).select();
+    if (HeldView *held = holdingView(*d->sheet->workbook->session, d->sheet->workbook->model)) {
+        held->selection = d->area;
+        return;
+    }
     unoCall(QStringLiteral("无法选定区域 %1").arg(where(*d)), [&] {
         uno::Reference<css::view::XSelectionSupplier> view(d->sheet->workbook->model->getCurrentController(),
                                                            uno::UNO_QUERY_THROW);

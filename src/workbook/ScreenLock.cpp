@@ -5,6 +5,11 @@
 
 #include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/sheet/XCalculatable.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XViewPane.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -55,10 +60,88 @@ void releaseCalculation(UnoSession &session, const uno::Reference<css::frame::XM
         calc->enableAutomaticCalculation(true);
 }
 
+HeldView *holdingView(UnoSession &session, const uno::Reference<css::frame::XModel> &model)
+{
+    if (session.screenUpdating || !model.is())
+        return nullptr;
+    for (auto &view : session.heldViews)
+        if (view.model == model)
+            return &view;
+    return &session.heldViews.emplace_back(HeldView{model, {}, {}, {}, {}});
+}
+
+const HeldView *heldViewOf(const UnoSession &session, const uno::Reference<css::frame::XModel> &model)
+{
+    for (const auto &view : session.heldViews)
+        if (view.model == model)
+            return &view;
+    return nullptr;
+}
+
+// The same calls the commands would have made one by one, once: the sheet,
+// then the selection on it, then where it is scrolled to.
+void showHeldView(UnoSession &session, const uno::Reference<css::frame::XModel> &model)
+{
+    const auto found = std::find_if(session.heldViews.begin(), session.heldViews.end(),
+                                    [&](const HeldView &view) { return view.model == model; });
+    if (found == session.heldViews.end())
+        return;
+    const HeldView held = *found;
+    session.heldViews.erase(found);
+    if (!held.sheet.is() || !session.running())
+        return;
+    unoCall(QStringLiteral("无法显示工作表"), [&] {
+        uno::Reference<css::sheet::XSpreadsheetView> view(model->getCurrentController(), uno::UNO_QUERY);
+        if (!view.is())
+            return;  // the window is gone; nothing to show
+        view->setActiveSheet(held.sheet);
+        if (held.selection) {
+            const CellArea &a = *held.selection;
+            uno::Reference<css::view::XSelectionSupplier> selection(view, uno::UNO_QUERY_THROW);
+            selection->select(uno::Any(
+                held.sheet->getCellRangeByPosition(a.firstColumn, a.firstRow, a.lastColumn, a.lastRow)));
+        }
+        if (held.firstRow || held.firstColumn) {
+            uno::Reference<css::sheet::XViewPane> pane(view, uno::UNO_QUERY_THROW);
+            if (held.firstRow)
+                pane->setFirstVisibleRow(*held.firstRow);
+            if (held.firstColumn)
+                pane->setFirstVisibleColumn(*held.firstColumn);
+        }
+    });
+}
+
+void showHeldViews(UnoSession &session)
+{
+    while (!session.heldViews.empty()) {
+        const auto model = session.heldViews.front().model;
+        showHeldView(session, model);
+    }
+}
+
+void forgetHeldSheet(UnoSession &session, const uno::Reference<css::sheet::XSpreadsheet> &sheet)
+{
+    for (auto &view : session.heldViews)
+        if (view.sheet == sheet)
+            view = HeldView{view.model, {}, {}, {}, {}};
+}
+
 void setScreenUpdating(UnoSession &session, bool on)
 {
     if (on == session.screenUpdating && (!on || session.calculationHeld.empty()))
         return;
+    // The views first, while Calc is still held: one sheet switch instead of
+    // the dozens the command asked for. A view Calc refuses does not keep the
+    // screen frozen.
+    std::optional<SpreadsheetError> viewFailure;
+    if (on && session.running()) {
+        try {
+            showHeldViews(session);
+        } catch (const SpreadsheetError &e) {
+            viewFailure = e;
+        }
+    }
+    session.heldViews.clear();
     session.screenUpdating = on;
     if (!session.running())
         return;
@@ -70,6 +153,8 @@ void setScreenUpdating(UnoSession &session, bool on)
                 holdModel(model);
         }
     });
+    if (viewFailure)
+        throw *viewFailure;
 }
 
 ScreenHold::ScreenHold(const Workbook &wb, Calculation calculation)

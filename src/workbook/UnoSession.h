@@ -50,6 +50,17 @@ struct CopiedRange {
     CellArea area;
 };
 
+// What a command asked the view of one workbook to show while Calc's screen
+// was held: kept here instead of sent, and shown once when the hold ends (or
+// before anything needs Calc's own view). A visible Calc sets up its whole
+// view on every sheet switch even when it does not repaint.
+struct HeldView {
+    uno::Reference<css::frame::XModel> model;
+    uno::Reference<css::sheet::XSpreadsheet> sheet;  // null: the active sheet as Calc has it
+    std::optional<CellArea> selection;                // on `sheet`; none: that sheet's own
+    std::optional<int> firstRow, firstColumn;         // 0-based, on `sheet`
+};
+
 // One running soffice and the connection to it.
 struct UnoSession {
     pid_t pid = -1;
@@ -63,6 +74,7 @@ struct UnoSession {
     bool screenUpdating = true;
     std::vector<uno::Reference<css::frame::XModel>> models;  // open workbooks, for screen locks
     std::vector<uno::Reference<css::frame::XModel>> calculationHeld;  // automatic calculation switched off by us
+    std::vector<HeldView> heldViews;  // view changes waiting for the end of the screen hold
 
     bool running();  // reaps the process when it has ended
     void kill();     // the whole process group, by id
@@ -107,6 +119,17 @@ int releaseModel(UnoSession &session, const uno::Reference<css::frame::XModel> &
 bool holdCalculation(UnoSession &session, const uno::Reference<css::frame::XModel> &model);
 void releaseCalculation(UnoSession &session, const uno::Reference<css::frame::XModel> &model);
 void setScreenUpdating(UnoSession &session, bool on);
+
+// The held view of `model` to record a view change in, or null when the
+// screen is not held and the change goes to Calc at once.
+HeldView *holdingView(UnoSession &session, const uno::Reference<css::frame::XModel> &model);
+const HeldView *heldViewOf(const UnoSession &session, const uno::Reference<css::frame::XModel> &model);
+// Shows what was held for `model` (or for every workbook) in Calc's view
+// now and forgets it. The record is gone even when Calc refuses a step.
+void showHeldView(UnoSession &session, const uno::Reference<css::frame::XModel> &model);
+void showHeldViews(UnoSession &session);
+// A sheet that is about to go: the held view no longer names it.
+void forgetHeldSheet(UnoSession &session, const uno::Reference<css::sheet::XSpreadsheet> &sheet);
 
 QString sheetNameOf(const uno::Reference<css::sheet::XSpreadsheet> &sheet);
 int sheetIndexOf(const uno::Reference<css::sheet::XSpreadsheet> &sheet);  // 0-based

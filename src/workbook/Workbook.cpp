@@ -312,6 +312,7 @@ bool Workbook::isOpen() const
 
 void Workbook::activate()
 {
+    showHeldView(*d->session, d->model);
     unoCall(QStringLiteral("无法切换到 LibreOffice Calc 窗口"), [&] {
         if (!isOpen())
             throw SpreadsheetError(workbookClosedMessage(d->path));
@@ -393,6 +394,9 @@ bool Workbook::hasSheet(const QString &name) const
 void Workbook::save()
 {
     const QString what = QStringLiteral("无法保存工作簿“%1”").arg(d->path);
+    // The file records the view as it is (sheet, selection), as when every
+    // selection reached Calc at once.
+    showHeldView(*d->session, d->model);
     unoCall(what, [&] {
         uno::Reference<css::frame::XStorable> storable(d->model, uno::UNO_QUERY_THROW);
         if (!storable->hasLocation())
@@ -440,6 +444,7 @@ bool Workbook::readOnly() const
 
 void Workbook::saveAs(const QString &path)
 {
+    showHeldView(*d->session, d->model);
     unoCall(QStringLiteral("无法保存工作簿“%1”").arg(path), [&] {
         uno::Reference<css::frame::XStorable> storable(d->model, uno::UNO_QUERY_THROW);
         storable->storeAsURL(fileUrl(path), properties({property("FilterName", uno::Any(ExcelFilter))}));
@@ -453,6 +458,7 @@ void Workbook::close()
     unoCall(QStringLiteral("无法关闭工作簿“%1”").arg(d->path), [&] {
         std::erase(d->session->models, d->model);
         std::erase(d->session->calculationHeld, d->model);
+        std::erase_if(d->session->heldViews, [&](const HeldView &view) { return view.model == d->model; });
         uno::Reference<css::util::XCloseable> closeable(d->model, uno::UNO_QUERY);
         if (closeable.is())
             closeable->close(true);
@@ -463,6 +469,8 @@ void Workbook::close()
 
 Worksheet Workbook::activeSheet() const
 {
+    if (const HeldView *held = heldViewOf(*d->session, d->model); held && held->sheet.is())
+        return makeWorksheet(d, held->sheet);
     return unoCall(QStringLiteral("无法读取当前工作表"), [&] {
         return makeWorksheet(d, viewOf(*d)->getActiveSheet());
     });
@@ -470,6 +478,13 @@ Worksheet Workbook::activeSheet() const
 
 Range Workbook::selection() const
 {
+    // A held selection answers for itself; a held sheet switch without one
+    // has to reach Calc first, which knows that sheet's own selection.
+    if (const HeldView *held = heldViewOf(*d->session, d->model); held && held->sheet.is()) {
+        if (held->selection)
+            return makeRange(makeWorksheet(d, held->sheet).impl(), *held->selection);
+        showHeldView(*d->session, d->model);
+    }
     return unoCall(QStringLiteral("无法读取当前选定区域"), [&] {
         auto view = viewOf(*d);
         uno::Reference<css::view::XSelectionSupplier> supplier(view, uno::UNO_QUERY_THROW);
@@ -500,12 +515,17 @@ void Workbook::deleteSelectedSheets()
         uno::Reference<css::container::XIndexAccess> index(sheets, uno::UNO_QUERY_THROW);
         if (index->getCount() <= 1)
             throw SpreadsheetError(QStringLiteral("无法删除工作表“%1”：工作簿至少要保留一个工作表。").arg(name));
+        forgetHeldSheet(*d->session, sheet.impl()->sheet);
         sheets->removeByName(toOU(name));
     });
 }
 
 void Workbook::setScrollRow(int row)
 {
+    if (HeldView *held = holdingView(*d->session, d->model); held && held->sheet.is()) {
+        held->firstRow = std::max(0, row - 1);
+        return;
+    }
     unoCall(QStringLiteral("无法滚动窗口"), [&] {
         uno::Reference<css::sheet::XViewPane> pane(viewOf(*d), uno::UNO_QUERY_THROW);
         pane->setFirstVisibleRow(std::max(0, row - 1));
@@ -514,6 +534,10 @@ void Workbook::setScrollRow(int row)
 
 void Workbook::setScrollColumn(int column)
 {
+    if (HeldView *held = holdingView(*d->session, d->model); held && held->sheet.is()) {
+        held->firstColumn = std::max(0, column - 1);
+        return;
+    }
     unoCall(QStringLiteral("无法滚动窗口"), [&] {
         uno::Reference<css::sheet::XViewPane> pane(viewOf(*d), uno::UNO_QUERY_THROW);
         pane->setFirstVisibleColumn(std::max(0, column - 1));

@@ -66,6 +66,12 @@ int Worksheet::position() const
 
 void Worksheet::select()
 {
+    // While Calc is held only the last sheet is shown, when the hold ends.
+    if (HeldView *held = holdingView(*d->workbook->session, d->workbook->model)) {
+        if (held->sheet != d->sheet)
+            *held = HeldView{held->model, d->sheet, {}, {}, {}};
+        return;
+    }
     const QString n = name();
     unoCall(QStringLiteral("无法选定工作表“%1”").arg(n), [&] {
         uno::Reference<css::sheet::XSpreadsheetView> view(d->workbook->model->getCurrentController(), uno::UNO_QUERY);

@@ -314,6 +314,34 @@ TEST_F(Spreadsheet, ScreenHoldChangesOnlyTheViewAndLetsGoOnEveryWayOut)
     plain.close();
 }
 
+// While Calc is held, the sheet switches and selections a command makes are
+// kept and only the last is shown, when the hold ends on any way out; reads
+// in between answer as if every one had reached Calc.
+TEST_F(Spreadsheet, HeldViewShowsTheLastSheetAndSelectionWhenTheHoldEnds)
+{
+    Workbook &wb = workbook();
+    wb.sheets(MainSheet).range("C1").select();
+    EXPECT_THROW(
+        {
+            ScreenHold hold(wb);
+            wb.sheets(FirstClassSheet).range("B3:S74").select();
+            EXPECT_EQ(wb.selection().address(), "B3:S74");
+            EXPECT_EQ(wb.selection().worksheet().name(), FirstClassSheet);
+            wb.sheets(DataSheet).select();
+            EXPECT_EQ(wb.activeSheet().name(), DataSheet);
+            wb.sheets(MainSheet).select();
+            EXPECT_EQ(wb.activeCell().address(), "C1");  // that sheet's own, from Calc
+            wb.sheets(DataSheet).range("D5").select();
+            wb.setScrollRow(1);
+            wb.sheets(QStringLiteral("9班"));
+        },
+        SpreadsheetError);
+    EXPECT_TRUE(app().screenUpdating());
+    EXPECT_EQ(wb.activeSheet().name(), DataSheet);
+    EXPECT_EQ(wb.selection().address(), "D5");
+    EXPECT_TRUE(wb.saved());  // showing a view is no change to the workbook
+}
+
 TEST(SofficeProcess, StartAndQuitLeaveNoProcessBehind)
 {
     Application::Options options;
