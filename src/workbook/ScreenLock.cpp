@@ -67,7 +67,25 @@ HeldView *holdingView(UnoSession &session, const uno::Reference<css::frame::XMod
     for (auto &view : session.heldViews)
         if (view.model == model)
             return &view;
-    return &session.heldViews.emplace_back(HeldView{model, {}, {}, {}, {}});
+    HeldView view;
+    view.model = model;
+    return &session.heldViews.emplace_back(std::move(view));
+}
+
+void keepPassedSheet(HeldView &held)
+{
+    auto found = std::find_if(held.passed.begin(), held.passed.end(),
+                              [&](const SheetView &passed) { return passed.sheet == held.sheet; });
+    SheetView kept = found == held.passed.end() ? SheetView{held.sheet, {}, {}, {}} : *found;
+    if (found != held.passed.end())
+        held.passed.erase(found);
+    if (held.selection)
+        kept.selection = held.selection;
+    if (held.firstRow)
+        kept.firstRow = held.firstRow;
+    if (held.firstColumn)
+        kept.firstColumn = held.firstColumn;
+    held.passed.push_back(kept);
 }
 
 const HeldView *heldViewOf(const UnoSession &session, const uno::Reference<css::frame::XModel> &model)
@@ -88,26 +106,32 @@ void showHeldView(UnoSession &session, const uno::Reference<css::frame::XModel> 
         return;
     const HeldView held = *found;
     session.heldViews.erase(found);
-    if (!held.sheet.is() || !session.running())
+    if (!session.running())
         return;
     unoCall(QStringLiteral("无法显示工作表"), [&] {
         uno::Reference<css::sheet::XSpreadsheetView> view(model->getCurrentController(), uno::UNO_QUERY);
         if (!view.is())
             return;  // the window is gone; nothing to show
-        view->setActiveSheet(held.sheet);
-        if (held.selection) {
-            const CellArea &a = *held.selection;
-            uno::Reference<css::view::XSelectionSupplier> selection(view, uno::UNO_QUERY_THROW);
-            selection->select(uno::Any(
-                held.sheet->getCellRangeByPosition(a.firstColumn, a.firstRow, a.lastColumn, a.lastRow)));
-        }
-        if (held.firstRow || held.firstColumn) {
-            uno::Reference<css::sheet::XViewPane> pane(view, uno::UNO_QUERY_THROW);
-            if (held.firstRow)
-                pane->setFirstVisibleRow(*held.firstRow);
-            if (held.firstColumn)
-                pane->setFirstVisibleColumn(*held.firstColumn);
-        }
+        const auto show = [&](const SheetView &sheet) {
+            view->setActiveSheet(sheet.sheet);
+            if (sheet.selection) {
+                const CellArea &a = *sheet.selection;
+                uno::Reference<css::view::XSelectionSupplier> selection(view, uno::UNO_QUERY_THROW);
+                selection->select(uno::Any(
+                    sheet.sheet->getCellRangeByPosition(a.firstColumn, a.firstRow, a.lastColumn, a.lastRow)));
+            }
+            if (sheet.firstRow || sheet.firstColumn) {
+                uno::Reference<css::sheet::XViewPane> pane(view, uno::UNO_QUERY_THROW);
+                if (sheet.firstRow)
+                    pane->setFirstVisibleRow(*sheet.firstRow);
+                if (sheet.firstColumn)
+                    pane->setFirstVisibleColumn(*sheet.firstColumn);
+            }
+        };
+        for (const SheetView &passed : held.passed)
+            show(passed);
+        if (held.sheet.is())
+            show(held);
     });
 }
 
@@ -123,7 +147,9 @@ void forgetHeldSheet(UnoSession &session, const uno::Reference<css::sheet::XSpre
 {
     for (auto &view : session.heldViews)
         if (view.sheet == sheet)
-            view = HeldView{view.model, {}, {}, {}, {}};
+            static_cast<SheetView &>(view) = SheetView{};
+    for (auto &view : session.heldViews)
+        std::erase_if(view.passed, [&](const SheetView &passed) { return passed.sheet == sheet; });
 }
 
 void setScreenUpdating(UnoSession &session, bool on)

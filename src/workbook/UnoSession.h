@@ -54,11 +54,17 @@ struct CopiedRange {
 // was held: kept here instead of sent, and shown once when the hold ends (or
 // before anything needs Calc's own view). A visible Calc sets up its whole
 // view on every sheet switch even when it does not repaint.
-struct HeldView {
-    uno::Reference<css::frame::XModel> model;
+struct SheetView {
     uno::Reference<css::sheet::XSpreadsheet> sheet;  // null: the active sheet as Calc has it
     std::optional<CellArea> selection;                // on `sheet`; none: that sheet's own
     std::optional<int> firstRow, firstColumn;         // 0-based, on `sheet`
+    bool changed() const { return selection || firstRow || firstColumn; }
+};
+struct HeldView : SheetView {
+    uno::Reference<css::frame::XModel> model;
+    // Sheets the command left with a selection or scroll of their own on its
+    // way (a new class sheet at its first student): shown before the last.
+    std::vector<SheetView> passed;
 };
 
 // One running soffice and the connection to it.
@@ -123,6 +129,9 @@ void setScreenUpdating(UnoSession &session, bool on);
 // The held view of `model` to record a view change in, or null when the
 // screen is not held and the change goes to Calc at once.
 HeldView *holdingView(UnoSession &session, const uno::Reference<css::frame::XModel> &model);
+// The held sheet is left for another: what was chosen for it is kept (over
+// what was chosen for it on an earlier pass).
+void keepPassedSheet(HeldView &held);
 const HeldView *heldViewOf(const UnoSession &session, const uno::Reference<css::frame::XModel> &model);
 // Shows what was held for `model` (or for every workbook) in Calc's view
 // now and forgets it. The record is gone even when Calc refuses a step.

@@ -68,8 +68,12 @@ void Worksheet::select()
 {
     // While Calc is held only the last sheet is shown, when the hold ends.
     if (HeldView *held = holdingView(*d->workbook->session, d->workbook->model)) {
-        if (held->sheet != d->sheet)
-            *held = HeldView{held->model, d->sheet, {}, {}, {}};
+        if (held->sheet != d->sheet) {
+            // The sheet left behind keeps what the command chose for it.
+            if (held->sheet.is() && held->changed())
+                keepPassedSheet(*held);
+            static_cast<SheetView &>(*held) = SheetView{d->sheet, {}, {}, {}};
+        }
         return;
     }
     const QString n = name();

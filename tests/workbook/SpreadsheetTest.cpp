@@ -315,8 +315,9 @@ TEST_F(Spreadsheet, ScreenHoldChangesOnlyTheViewAndLetsGoOnEveryWayOut)
 }
 
 // While Calc is held, the sheet switches and selections a command makes are
-// kept and only the last is shown, when the hold ends on any way out; reads
-// in between answer as if every one had reached Calc.
+// kept and shown once, when the hold ends on any way out: each sheet as the
+// command left it, the last one in front. Reads in between answer as if
+// every one had reached Calc.
 TEST_F(Spreadsheet, HeldViewShowsTheLastSheetAndSelectionWhenTheHoldEnds)
 {
     Workbook &wb = workbook();
@@ -340,6 +341,8 @@ TEST_F(Spreadsheet, HeldViewShowsTheLastSheetAndSelectionWhenTheHoldEnds)
     EXPECT_EQ(wb.activeSheet().name(), DataSheet);
     EXPECT_EQ(wb.selection().address(), "D5");
     EXPECT_TRUE(wb.saved());  // showing a view is no change to the workbook
+    wb.sheets(FirstClassSheet).select();  // a sheet passed on the way keeps what was chosen there
+    EXPECT_EQ(wb.activeCell().address(), "B3");
 }
 
 TEST(SofficeProcess, StartAndQuitLeaveNoProcessBehind)
