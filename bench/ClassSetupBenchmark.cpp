@@ -9,6 +9,7 @@
 // 15 classes covers 15 × 72 × 18 = 19 440 cells). The CPU column is this
 // process's own work; the rest of the wall time is Calc's.
 
+#include "BenchMain.h"
 #include "BenchWorkbooks.h"
 #include "ClassCount.h"
 #include "DeleteClassSettings.h"
@@ -180,20 +181,10 @@ BENCHMARK(BM_TypedMarkThenRead)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    // The default passwords, whatever the user running this has configured.
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    workDir = &dir;
-    templatePath = dir.filePath(QStringLiteral("template.xls"));
-    makeTemplate(templatePath);
-    sharedCalc = startCalc();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    sharedCalc->quit();
-    sharedCalc.reset();
-    return 0;
+    return bench::runCalcBenchmarks(argc, argv, sharedCalc, [](QTemporaryDir &dir) {
+        workDir = &dir;
+        templatePath = dir.filePath(QStringLiteral("template.xls"));
+        makeTemplate(templatePath);
+        sharedCalc = startCalc();
+    });
 }

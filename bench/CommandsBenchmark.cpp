@@ -7,6 +7,7 @@
 // this process's own work (all its threads, the UNO bridge included); the
 // rest of the wall time is spent waiting for Calc.
 
+#include "BenchMain.h"
 #include "BenchWorkbooks.h"
 #include "CommentCommands.h"
 #include "Layout.h"
@@ -129,22 +130,12 @@ BENCHMARK(BM_CommentSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    // The default passwords, whatever the user running this has configured.
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    workDir = &dir;
-    templatePath = dir.filePath(QStringLiteral("template.xls"));
-    makeTemplate(templatePath);
-    fullWorkbook = dir.filePath(QStringLiteral("full.xls"));
-    makeFifteenFullClasses(templatePath, fullWorkbook);
-    sharedCalc = startCalc();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    sharedCalc->quit();
-    sharedCalc.reset();
-    return 0;
+    return bench::runCalcBenchmarks(argc, argv, sharedCalc, [](QTemporaryDir &dir) {
+        workDir = &dir;
+        templatePath = dir.filePath(QStringLiteral("template.xls"));
+        makeTemplate(templatePath);
+        fullWorkbook = dir.filePath(QStringLiteral("full.xls"));
+        makeFifteenFullClasses(templatePath, fullWorkbook);
+        sharedCalc = startCalc();
+    });
 }

@@ -11,6 +11,7 @@
 // automatic calculation off, /2 also locks the controllers and actions (what
 // the program does). The fastest of them is the floor.
 
+#include "BenchMain.h"
 #include "BenchWorkbooks.h"
 #include "Layout.h"
 #include "Settings.h"
@@ -355,21 +356,12 @@ BENCHMARK(BM_Floor_PaperAnalysis)->Unit(benchmark::kMillisecond)->MeasureProcess
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    workDir = &dir;
-    templatePath = dir.filePath(QStringLiteral("template.xls"));
-    makeTemplate(templatePath);
-    fullWorkbook = dir.filePath(QStringLiteral("full.xls"));
-    makeFifteenFullClasses(templatePath, fullWorkbook);
-    sharedCalc = startCalc();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    sharedCalc->quit();
-    sharedCalc.reset();
-    return 0;
+    return bench::runCalcBenchmarks(argc, argv, sharedCalc, [](QTemporaryDir &dir) {
+        workDir = &dir;
+        templatePath = dir.filePath(QStringLiteral("template.xls"));
+        makeTemplate(templatePath);
+        fullWorkbook = dir.filePath(QStringLiteral("full.xls"));
+        makeFifteenFullClasses(templatePath, fullWorkbook);
+        sharedCalc = startCalc();
+    });
 }

@@ -3,6 +3,7 @@
 // progress analysis against an archive of 20 exams (21 600 rows), and the
 // comment editor's rank-history line. Each reports its spreadsheet calls.
 
+#include "BenchMain.h"
 #include "ArchiveExam.h"
 #include "Layout.h"
 #include "MessageBox.h"
@@ -179,19 +180,10 @@ BENCHMARK(BM_RankHistoryLine)->Unit(benchmark::kMillisecond)->MeasureProcessCPUT
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    workDir = &dir;
-    templatePath = dir.filePath(QStringLiteral("template.xls"));
-    sharedCalc = Application::create(headless());
-    buildTemplate(*sharedCalc, templatePath, platform::DefaultWorksheetPassword);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    sharedCalc->quit();
-    sharedCalc.reset();
-    return 0;
+    return bench::runCalcBenchmarks(argc, argv, sharedCalc, [](QTemporaryDir &dir) {
+        workDir = &dir;
+        templatePath = dir.filePath(QStringLiteral("template.xls"));
+        sharedCalc = Application::create(headless());
+        buildTemplate(*sharedCalc, templatePath, platform::DefaultWorksheetPassword);
+    });
 }

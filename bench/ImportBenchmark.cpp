@@ -4,6 +4,7 @@
 // shows the work goes in bulk: a handful of calls per class, never one per
 // cell (the marks are 12 960 cells).
 
+#include "BenchMain.h"
 #include "GenerateClassSheets.h"
 #include "ImportPlan.h"
 #include "ImportWorkbook.h"
@@ -160,18 +161,9 @@ BENCHMARK(BM_ImportMarksFifteenClasses)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    workDir = &dir;
-    calc = startCalc();
-    prepare();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    calc->quit();
-    calc.reset();
-    return 0;
+    return bench::runCalcBenchmarks(argc, argv, calc, [](QTemporaryDir &dir) {
+        workDir = &dir;
+        calc = startCalc();
+        prepare();
+    });
 }
