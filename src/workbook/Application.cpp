@@ -3,6 +3,7 @@
 #include "UnoSession.h"
 
 #include "CalcFonts.h"
+#include "CalcProfile.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -282,6 +283,7 @@ std::unique_ptr<Application> Application::create(const Options &options)
     }
     seedProfile(profileDir);
     addSongFaceReplacement(profileDir);
+    turnOffRecentDocumentThumbnails(profileDir);
     session->headless = options.headless;
     session->pipeName = QStringLiteral("quorvane-%1-%2")
                             .arg(::getpid())

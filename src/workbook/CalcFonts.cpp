@@ -1,17 +1,10 @@
 #include "CalcFonts.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include "CalcProfile.h"
 
 namespace quorvane {
 
 namespace {
-
-QString registryFile(const QString &profileDir)
-{
-    return profileDir + QStringLiteral("/user/registrymodifications.xcu");
-}
 
 // Calc's font replacement table: the table switched on, and one pair per
 // name. "Always" applies it even where a face of that name turns up later,
@@ -36,37 +29,11 @@ QString replacementItems()
     return items;
 }
 
-const QByteArray EmptyRegistry =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n</oor:items>\n";
-
 }  // namespace
 
 bool addSongFaceReplacement(const QString &profileDir)
 {
-    const QString path = registryFile(profileDir);
-    QByteArray text = EmptyRegistry;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly))
-            return false;
-        text = existing.readAll();
-        existing.close();
-    }
-    // Already there: Calc keeps the pairs when it rewrites the file.
-    if (text.contains("<node oor:name=\"QuorvaneSong0\""))
-        return true;
-    const int end = text.lastIndexOf("</oor:items>");
-    if (end < 0)
-        return false;  // not a registry file we understand: leave it alone
-    text.insert(end, replacementItems().toUtf8());
-    QDir().mkpath(profileDir + QStringLiteral("/user"));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(text);
-    return out.commit();
+    return addRegistryItems(profileDir, "<node oor:name=\"QuorvaneSong0\"", replacementItems());
 }
 
 }  // namespace quorvane

@@ -2,7 +2,14 @@
 
 #include "Layout.h"
 #include "SofficeFixture.h"
+#include "UnoSession.h"
 
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -358,4 +365,37 @@ TEST(SofficeProcess, StartAndQuitLeaveNoProcessBehind)
     EXPECT_FALSE(app->isRunning());
     EXPECT_NE(::kill(pid_t(pid), 0), 0);
     EXPECT_THROW(app->newWorkbook(), SpreadsheetError);  // Calc gone: an error, not a crash
+}
+
+// A profile an earlier version made (only Calc's own settings in it): the
+// Calc we start on it replaces 宋体 and keeps no thumbnails of saved
+// workbooks, and the settings it had stay.
+TEST(CalcProfile, CalcStartedOnAnEarlierProfileReadsOurSettings)
+{
+    QTemporaryDir profile;
+    QDir().mkpath(profile.filePath(QStringLiteral("user")));
+    QFile earlier(profile.filePath(QStringLiteral("user/registrymodifications.xcu")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\n"
+                  "<item oor:path=\"/org.openoffice.Office.Common/History\"><prop oor:name=\"PickListSize\" oor:op=\"fuse\"><value>7</value></prop></item>\n"
+                  "</oor:items>\n");
+    earlier.close();
+
+    Application::Options options;
+    options.headless = true;
+    options.endWithProgram = true;
+    options.profileDir = profile.path();
+    auto app = Application::create(options);
+    const auto read = [&](const char *node, const char *name) {
+        auto provider = css::configuration::theDefaultProvider::get(app->uno()->context);
+        uno::Sequence<uno::Any> args(1);
+        args.getArray()[0] <<= css::beans::NamedValue("nodepath", uno::Any(rtl::OUString::createFromAscii(node)));
+        uno::Reference<css::container::XNameAccess> access(
+            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args), uno::UNO_QUERY_THROW);
+        return access->getByName(rtl::OUString::createFromAscii(name));
+    };
+    EXPECT_EQ(read("/org.openoffice.Office.Common/History", "RecentDocsThumbnail").get<bool>(), false);
+    EXPECT_EQ(read("/org.openoffice.Office.Common/History", "PickListSize").get<sal_Int32>(), 7);
+    EXPECT_EQ(read("/org.openoffice.Office.Common/Font/Substitution", "Replacement").get<bool>(), true);
+    app->quit();
 }
