@@ -96,6 +96,87 @@ const HeldView *heldViewOf(const UnoSession &session, const uno::Reference<css::
     return nullptr;
 }
 
+bool sameSheet(const uno::Reference<css::sheet::XSpreadsheet> &a, const uno::Reference<css::sheet::XSpreadsheet> &b)
+{
+    return a == b || (a.is() && b.is() && sheetIndexOf(a) == sheetIndexOf(b));
+}
+
+namespace {
+
+// Calc's view data of one sheet, as its controller writes it:
+// cursor column/row, horizontal split mode/position, vertical split
+// mode/position, active pane, first column of the left/right panes, first
+// row of the top/bottom panes.
+enum ViewField { CursorX, CursorY, ActivePane = 6, LeftColumn, RightColumn, TopRow, BottomRow, ViewFieldCount };
+
+bool setSheetViewFields(QString &tab, const SheetView &sheet)
+{
+    const QChar separator = tab.contains(u'+') ? u'+' : u'/';
+    QStringList fields = tab.split(separator);
+    if (fields.size() < ViewFieldCount)
+        return false;
+    bool ok = false;
+    const int pane = fields[ActivePane].toInt(&ok);  // 0 top left, 1 top right, 2 bottom left, 3 bottom right
+    if (!ok)
+        return false;
+    if (sheet.selection) {
+        fields[CursorX] = QString::number(sheet.selection->firstColumn);
+        fields[CursorY] = QString::number(sheet.selection->firstRow);
+    }
+    if (sheet.firstColumn)
+        fields[pane % 2 == 0 ? LeftColumn : RightColumn] = QString::number(*sheet.firstColumn);
+    if (sheet.firstRow)
+        fields[pane < 2 ? TopRow : BottomRow] = QString::number(*sheet.firstRow);
+    tab = fields.join(u'+');  // Calc reads '+' for any row number
+    return true;
+}
+
+// The sheets made during the hold that the command left with a view of
+// their own, each with its place in the workbook. Calc hands out a new
+// object for a sheet on every lookup, so sheets are told apart by place.
+std::vector<std::pair<int, SheetView>> madeSheetViews(const HeldView &held)
+{
+    std::vector<int> made;
+    for (const auto &sheet : held.created)
+        made.push_back(sheetIndexOf(sheet));
+    std::vector<std::pair<int, SheetView>> views;
+    for (const SheetView &passed : held.passed) {
+        if (!passed.changed())
+            continue;
+        const int at = sheetIndexOf(passed.sheet);
+        if (std::find(made.begin(), made.end(), at) != made.end())
+            views.emplace_back(at, passed);
+    }
+    return views;
+}
+
+// The cursor and scroll position of every sheet in `views`, and the last
+// sheet in front, in one call: a visible Calc sets up its view once instead
+// of once per sheet. A range selection becomes the cursor at the range's
+// first cell. False (nothing changed) when Calc's view data is not in the
+// form this reads.
+bool restoreSheetViews(const uno::Reference<css::frame::XController> &controller,
+                       const std::vector<std::pair<int, SheetView>> &views, const HeldView &held)
+{
+    rtl::OUString data;
+    if (!(controller->getViewData() >>= data))
+        return false;
+    QStringList parts = toQ(data).split(u';');
+    // zoom; active sheet; optional tab bar width; then one part per sheet
+    const int firstTab = parts.size() > 2 && parts[2].startsWith(QStringLiteral("tw:")) ? 3 : 2;
+    for (const auto &[index, view] : views) {
+        const int at = firstTab + index;
+        if (parts.size() < firstTab || at >= parts.size() || !setSheetViewFields(parts[at], view))
+            return false;
+    }
+    if (held.sheet.is())
+        parts[1] = QString::number(sheetIndexOf(held.sheet));
+    controller->restoreViewData(uno::Any(toOU(parts.join(u';'))));
+    return true;
+}
+
+}  // namespace
+
 // The same calls the commands would have made one by one, once: the sheet,
 // then the selection on it, then where it is scrolled to.
 void showHeldView(UnoSession &session, const uno::Reference<css::frame::XModel> &model)
@@ -128,8 +209,10 @@ void showHeldView(UnoSession &session, const uno::Reference<css::frame::XModel> 
                     pane->setFirstVisibleColumn(*sheet.firstColumn);
             }
         };
-        for (const SheetView &passed : held.passed)
-            show(passed);
+        const auto made = madeSheetViews(held);
+        if (!made.empty() && !restoreSheetViews(model->getCurrentController(), made, held))
+            for (const auto &entry : made)
+                show(entry.second);
         if (held.sheet.is())
             show(held);
     });
@@ -143,13 +226,23 @@ void showHeldViews(UnoSession &session)
     }
 }
 
+// Called before the sheet goes. Calc hands out a new object for a sheet on
+// every lookup (and moves them all along when one goes), so the held views
+// are matched by place.
 void forgetHeldSheet(UnoSession &session, const uno::Reference<css::sheet::XSpreadsheet> &sheet)
 {
-    for (auto &view : session.heldViews)
-        if (view.sheet == sheet)
+    if (session.heldViews.empty())
+        return;
+    const int going = sheetIndexOf(sheet);
+    const auto isGoing = [&](const uno::Reference<css::sheet::XSpreadsheet> &other) {
+        return other.is() && sheetIndexOf(other) == going;
+    };
+    for (auto &view : session.heldViews) {
+        if (isGoing(view.sheet))
             static_cast<SheetView &>(view) = SheetView{};
-    for (auto &view : session.heldViews)
-        std::erase_if(view.passed, [&](const SheetView &passed) { return passed.sheet == sheet; });
+        std::erase_if(view.passed, [&](const SheetView &passed) { return isGoing(passed.sheet); });
+        std::erase_if(view.created, isGoing);
+    }
 }
 
 void setScreenUpdating(UnoSession &session, bool on)

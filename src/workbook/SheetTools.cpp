@@ -58,6 +58,8 @@ Worksheet appendSheet(Workbook &wb, const QString &name)
         uno::Reference<css::container::XIndexAccess> index(sheets, uno::UNO_QUERY_THROW);
         sheets->insertNewByName(toOU(name), sal_Int16(index->getCount()));
         uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByName(toOU(name)), uno::UNO_QUERY_THROW);
+        if (HeldView *held = holdingView(*wb.impl()->session, wb.impl()->model))
+            held->created.push_back(sheet);
         return makeWorksheet(wb.impl(), sheet);
     });
 }

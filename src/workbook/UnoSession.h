@@ -62,8 +62,11 @@ struct SheetView {
 };
 struct HeldView : SheetView {
     uno::Reference<css::frame::XModel> model;
-    // Sheets the command left with a selection or scroll of their own on its
-    // way (a new class sheet at its first student): shown before the last.
+    // Sheets the command made while Calc was held, and those of them it left
+    // with a selection or scroll of their own on its way (a new class sheet
+    // at its first student): shown before the last. A sheet that was there
+    // before keeps the view the teacher left it with.
+    std::vector<uno::Reference<css::sheet::XSpreadsheet>> created;
     std::vector<SheetView> passed;
 };
 
@@ -132,6 +135,8 @@ HeldView *holdingView(UnoSession &session, const uno::Reference<css::frame::XMod
 // The held sheet is left for another: what was chosen for it is kept (over
 // what was chosen for it on an earlier pass).
 void keepPassedSheet(HeldView &held);
+// Calc hands out a new object for a sheet on every lookup: this compares places.
+bool sameSheet(const uno::Reference<css::sheet::XSpreadsheet> &a, const uno::Reference<css::sheet::XSpreadsheet> &b);
 const HeldView *heldViewOf(const UnoSession &session, const uno::Reference<css::frame::XModel> &model);
 // Shows what was held for `model` (or for every workbook) in Calc's view
 // now and forgets it. The record is gone even when Calc refuses a step.

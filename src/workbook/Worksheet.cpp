@@ -68,7 +68,8 @@ void Worksheet::select()
 {
     // While Calc is held only the last sheet is shown, when the hold ends.
     if (HeldView *held = holdingView(*d->workbook->session, d->workbook->model)) {
-        if (held->sheet != d->sheet) {
+        if (held->sheet != d->sheet &&
+            !unoCall(QStringLiteral("无法读取工作表位置"), [&] { return sameSheet(held->sheet, d->sheet); })) {
             // The sheet left behind keeps what the command chose for it.
             if (held->sheet.is() && held->changed())
                 keepPassedSheet(*held);
@@ -100,6 +101,8 @@ void Worksheet::copyBefore(const Worksheet &before)
                 break;
         }
         sheets->copyByName(toOU(source), toOU(copyName), sal_Int16(target));
+        if (HeldView *held = holdingView(*d->workbook->session, d->workbook->model))
+            held->created.emplace_back(sheets->getByName(toOU(copyName)), uno::UNO_QUERY_THROW);
     });
 }
 

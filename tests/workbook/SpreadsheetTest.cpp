@@ -8,6 +8,7 @@
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/XViewPane.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -322,12 +323,13 @@ TEST_F(Spreadsheet, ScreenHoldChangesOnlyTheViewAndLetsGoOnEveryWayOut)
 }
 
 // While Calc is held, the sheet switches and selections a command makes are
-// kept and shown once, when the hold ends on any way out: each sheet as the
-// command left it, the last one in front. Reads in between answer as if
-// every one had reached Calc.
+// kept and shown once, when the hold ends on any way out: the last sheet in
+// front as the command left it, and the sheets it made on the way with
+// theirs. Reads in between answer as if every one had reached Calc.
 TEST_F(Spreadsheet, HeldViewShowsTheLastSheetAndSelectionWhenTheHoldEnds)
 {
     Workbook &wb = workbook();
+    wb.sheets(FirstClassSheet).range("H9").select();
     wb.sheets(MainSheet).range("C1").select();
     EXPECT_THROW(
         {
@@ -341,6 +343,7 @@ TEST_F(Spreadsheet, HeldViewShowsTheLastSheetAndSelectionWhenTheHoldEnds)
             EXPECT_EQ(wb.activeCell().address(), "C1");  // that sheet's own, from Calc
             wb.sheets(DataSheet).range("D5").select();
             wb.setScrollRow(1);
+            wb.sheets(DataSheet).select();  // the same sheet looked up again keeps its selection
             wb.sheets(QStringLiteral("9班"));
         },
         SpreadsheetError);
@@ -348,8 +351,40 @@ TEST_F(Spreadsheet, HeldViewShowsTheLastSheetAndSelectionWhenTheHoldEnds)
     EXPECT_EQ(wb.activeSheet().name(), DataSheet);
     EXPECT_EQ(wb.selection().address(), "D5");
     EXPECT_TRUE(wb.saved());  // showing a view is no change to the workbook
-    wb.sheets(FirstClassSheet).select();  // a sheet passed on the way keeps what was chosen there
-    EXPECT_EQ(wb.activeCell().address(), "B3");
+    wb.sheets(FirstClassSheet).select();  // a sheet that was there keeps the teacher's own view
+    EXPECT_EQ(wb.activeCell().address(), "H9");
+}
+
+// A sheet the command made while Calc was held opens where the command left
+// it (a new class sheet at its first student), even when a sheet before it
+// went in the meantime.
+TEST_F(Spreadsheet, HeldViewKeepsWhereTheCommandLeftASheetItMade)
+{
+    Workbook &wb = workbook();
+    const auto firstVisibleRow = [&] {
+        return uno::Reference<css::sheet::XViewPane>(wb.impl()->model->getCurrentController(), uno::UNO_QUERY_THROW)
+            ->getFirstVisibleRow();
+    };
+    wb.sheets(FirstClassSheet).range("H9").select();
+    {
+        ScreenHold hold(wb);
+        for (int k = 2; k <= 3; ++k) {
+            wb.sheets(FirstClassSheet).copyBefore(wb.sheets(ClassSheetInsertPosition));
+            Worksheet copy = wb.sheets(QStringLiteral("1班 (2)"));
+            copy.setName(classSheetName(k));
+            copy.range(QStringLiteral("A%1").arg(40 + k)).select();
+            wb.setScrollRow(30 + k);
+        }
+        wb.sheets(QStringLiteral("3班")).select();
+        wb.deleteSelectedSheets();
+        wb.sheets(MainSheet).range("C1").select();
+    }
+    EXPECT_EQ(wb.activeSheet().name(), MainSheet);
+    wb.sheets(QStringLiteral("2班")).select();
+    EXPECT_EQ(wb.activeCell().address(), "A42");
+    EXPECT_EQ(firstVisibleRow(), 31);
+    wb.sheets(FirstClassSheet).select();
+    EXPECT_EQ(wb.activeCell().address(), "H9");
 }
 
 TEST(SofficeProcess, StartAndQuitLeaveNoProcessBehind)
