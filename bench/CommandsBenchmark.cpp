@@ -71,11 +71,12 @@ void BM_PaperAnalysis(benchmark::State &state)
     std::uint64_t calls = 0;
     for (auto _ : state) {
         const std::uint64_t before = spreadsheetCallCount();
-        if (const auto refusal = Check_Paper_Inputs(book, QStringLiteral("1"), subject)) {
+        const auto read = Read_Paper_Inputs(book, QStringLiteral("1"), subject);
+        if (const QString *refusal = std::get_if<QString>(&read)) {
             state.SkipWithError(refusal->toStdString().c_str());
             break;
         }
-        Write_Paper_Statistics(book, QStringLiteral("1"), subject);
+        Write_Paper_Statistics(book, std::get<PaperInputs>(read));
         calls = spreadsheetCallCount() - before;
     }
     book.close();

@@ -53,7 +53,7 @@ QString summaryRange(const QString &column)
 
 }  // namespace
 
-std::optional<QString> Check_Paper_Inputs(Workbook &wb, const QString &classText, const QString &subject)
+std::variant<PaperInputs, QString> Read_Paper_Inputs(Workbook &wb, const QString &classText, const QString &subject)
 {
     static const QRegularExpression wholeNumber(QStringLiteral("^[1-9][0-9]{0,2}$"));
     if (classText.isEmpty())
@@ -73,11 +73,21 @@ std::optional<QString> Check_Paper_Inputs(Workbook &wb, const QString &classText
         return QStringLiteral("科目“%1”的满分“%2”不是数字！请先在“设置”中改正。").arg(subject, cellText(match->fullMark));
     // An error in the class's summary would be copied as a blank: name it instead.
     Worksheet cls = wb.sheets(classSheetName(classText));
-    QStringList errors = cls.range(QStringLiteral("B76:B77")).errorCells();
-    errors << cls.range(summaryRange(match->column)).errorCells();
+    Range info = cls.range(QStringLiteral("B76:B77"));
+    Range summary = cls.range(summaryRange(match->column));
+    QStringList errors = info.errorCells();
+    errors << summary.errorCells();
     if (!errors.isEmpty())
         return QStringLiteral("“%1”的统计单元格 %2 显示错误值（如 #DIV/0!、#REF!），试卷分析没有写入。请先在 Calc 中检查这些单元格的公式。")
             .arg(classSheetName(classText), errors.join(QStringLiteral("、")));
+    return PaperInputs{classText, subject, *match, summary.values(), info.values()};
+}
+
+std::optional<QString> Check_Paper_Inputs(Workbook &wb, const QString &classText, const QString &subject)
+{
+    auto read = Read_Paper_Inputs(wb, classText, subject);
+    if (const QString *refusal = std::get_if<QString>(&read))
+        return *refusal;
     return std::nullopt;
 }
 
@@ -86,30 +96,32 @@ void Write_Paper_Statistics(Workbook &wb, const QString &classText, const QStrin
     const auto match = Find_Subject(wb, subject);
     if (!match)
         throw SpreadsheetError(QStringLiteral("科目“%1”不在科目列表中。").arg(subject));
+    Worksheet cls = wb.sheets(classSheetName(classText));
+    Write_Paper_Statistics(wb, PaperInputs{classText, subject, *match, cls.range(summaryRange(match->column)).values(),
+                                           cls.range(QStringLiteral("B76:B77")).values()});
+}
+
+void Write_Paper_Statistics(Workbook &wb, const PaperInputs &inputs)
+{
     ScreenHold screen(wb);
     Worksheet rates = wb.sheets(RatesSheet);
-    rates.range(RatesClassCell).setValue2(classText);
-    rates.range(RatesSubjectCell).setValue2(subject);  // stored as text when it is not a number
+    rates.range(RatesClassCell).setValue2(inputs.classText);
+    rates.range(RatesSubjectCell).setValue2(inputs.subject);  // stored as text when it is not a number
 
     // Row 6: the full mark, then its fractions in double precision.
     bool usable = false;
-    const auto number = fullMarkNumber(match->fullMark, &usable);
+    const auto number = fullMarkNumber(inputs.match.fullMark, &usable);
     const double fullMark = number.value_or(0.0);
-    CellRow thresholds{number ? QVariant(fullMark) : match->fullMark};
+    CellRow thresholds{number ? QVariant(fullMark) : inputs.match.fullMark};
     for (double factor : ThresholdFactors)
         thresholds << fullMark * factor;
     rates.range(QStringLiteral("F6:P6")).setValues({thresholds});
 
     // The summary rows of the class sheet: c77 … c94 of the subject's column.
-    Worksheet cls = wb.sheets(classSheetName(classText));
-    const QString c = match->column;
-    const CellTable summary = cls.range(summaryRange(c)).values();
-    const auto at = [&](int row) { return summary[row - SummaryFirstRow][0]; };
-    const CellTable classInfo = cls.range(QStringLiteral("B76:B77")).values();
-
+    const auto at = [&](int row) { return inputs.summary[row - SummaryFirstRow][0]; };
     rates.range(QStringLiteral("A8:E8")).setValues({{at(77), at(78), at(79), at(80), at(81)}});
-    rates.range(QStringLiteral("E9")).setValue2(classInfo[1][0]);  // B77: the exam
-    rates.range(QStringLiteral("J9")).setValue2(classInfo[0][0]);  // B76: students in the class
+    rates.range(QStringLiteral("E9")).setValue2(inputs.classInfo[1][0]);  // B77: the exam
+    rates.range(QStringLiteral("J9")).setValue2(inputs.classInfo[0][0]);  // B76: students in the class
     CellRow bands;
     for (int row = 84; row <= 94; ++row)
         bands << at(row);

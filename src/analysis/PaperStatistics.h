@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <variant>
 
 namespace quorvane {
 
@@ -22,12 +23,25 @@ struct SubjectMatch {
 // whose name equals `subject` exactly wins.
 std::optional<SubjectMatch> Find_Subject(Workbook &wb, const QString &subject);
 
+// What the analysis copies, read once.
+struct PaperInputs {
+    QString classText, subject;
+    SubjectMatch match;
+    CellTable summary;    // the subject's summary rows c77 … c94 of the class sheet
+    CellTable classInfo;  // B76:B77: students in the class, the exam
+};
+
+// The inputs read and checked, or why they cannot be served. Nothing is
+// written.
+std::variant<PaperInputs, QString> Read_Paper_Inputs(Workbook &wb, const QString &classText, const QString &subject);
+
 // Why the inputs cannot be served, or nothing when they can. Checked before
 // anything is written.
 std::optional<QString> Check_Paper_Inputs(Workbook &wb, const QString &classText, const QString &subject);
 
 // Writes the analysis and shows "各科率". The inputs must have passed
-// Check_Paper_Inputs.
+// Check_Paper_Inputs (the first form reads them again).
 void Write_Paper_Statistics(Workbook &wb, const QString &classText, const QString &subject);
+void Write_Paper_Statistics(Workbook &wb, const PaperInputs &inputs);
 
 }  // namespace quorvane

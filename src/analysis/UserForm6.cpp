@@ -108,11 +108,12 @@ void UserForm6::CommandButton1_Click()
     const QString subject = ComboBox1->currentText();
     bool done = false;
     session::runHandler(this, [&] {
-        if (const auto refusal = Check_Paper_Inputs(*wb, classText, subject)) {
+        const auto read = Read_Paper_Inputs(*wb, classText, subject);
+        if (const QString *refusal = std::get_if<QString>(&read)) {
             platform::msgBox(this, *refusal, platform::ProgramTitle);
             return;
         }
-        Write_Paper_Statistics(*wb, classText, subject);
+        Write_Paper_Statistics(*wb, std::get<PaperInputs>(read));
         done = true;
     });
     if (done)

@@ -2,7 +2,7 @@
 
 #include "UnoSession.h"
 
-#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/chart/XAxisYSupplier.hpp>
 #include <com/sun/star/chart/XChartDocument.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
@@ -40,15 +40,13 @@ bool setCountAxis(const Worksheet &sheet, const QString &dataRange, double large
             uno::Reference<css::document::XEmbeddedObjectSupplier> embedded(table, uno::UNO_QUERY_THROW);
             uno::Reference<css::chart::XChartDocument> chart(embedded->getEmbeddedObject(), uno::UNO_QUERY_THROW);
             uno::Reference<css::chart::XAxisYSupplier> axes(chart->getDiagram(), uno::UNO_QUERY_THROW);
-            uno::Reference<css::beans::XPropertySet> axis(axes->getYAxis(), uno::UNO_QUERY_THROW);
-            axis->setPropertyValue("AutoMin", uno::Any(false));
-            axis->setPropertyValue("Min", uno::Any(0.0));
-            axis->setPropertyValue("AutoMax", uno::Any(false));
-            axis->setPropertyValue("Max", uno::Any(top));
-            axis->setPropertyValue("AutoStepMain", uno::Any(false));
-            axis->setPropertyValue("StepMain", uno::Any(double(step)));
-            axis->setPropertyValue("AutoStepHelp", uno::Any(false));
-            axis->setPropertyValue("StepHelpCount", uno::Any(sal_Int32(1)));
+            // One call; names in order, each Auto switch before its value.
+            uno::Reference<css::beans::XMultiPropertySet> axis(axes->getYAxis(), uno::UNO_QUERY_THROW);
+            const rtl::OUString names[] = {"AutoMax", "AutoMin", "AutoStepHelp", "AutoStepMain",
+                                           "Max", "Min", "StepHelpCount", "StepMain"};
+            const uno::Any values[] = {uno::Any(false), uno::Any(false), uno::Any(false), uno::Any(false),
+                                       uno::Any(top), uno::Any(0.0), uno::Any(sal_Int32(1)), uno::Any(double(step))};
+            axis->setPropertyValues(uno::Sequence<rtl::OUString>(names, 8), uno::Sequence<uno::Any>(values, 8));
             return true;
         }
         return false;
