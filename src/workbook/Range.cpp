@@ -33,9 +33,14 @@ namespace {
 
 uno::Reference<css::table::XCell> firstCell(const Range::Impl &r) { return r.range->getCellByPosition(0, 0); }
 
+// For failure messages only: a call to Calc of its own.
 QString where(const Range::Impl &r)
 {
-    return QStringLiteral("“%1”!%2").arg(sheetNameOf(r.sheet->sheet), a1Address(r.area));
+    try {
+        return QStringLiteral("“%1”!%2").arg(sheetNameOf(r.sheet->sheet), a1Address(r.area));
+    } catch (const uno::Exception &) {
+        return a1Address(r.area);  // Calc is gone or the sheet with it
+    }
 }
 
 uno::Any toAny(const QVariant &v)
@@ -102,11 +107,11 @@ QString editBlocker(const Range::Impl &r)
     return QStringLiteral("工作表“%1”受保护。").arg(sheetNameOf(r.sheet->sheet));
 }
 
-void requireEditable(const Range::Impl &r, const QString &what)
+void requireEditable(const Range::Impl &r, const CallWhat &what)
 {
     const QString blocker = editBlocker(r);
     if (!blocker.isEmpty())
-        throw SpreadsheetError(what + QStringLiteral("：") + blocker);
+        throw SpreadsheetError(what.text() + QStringLiteral("：") + blocker);
 }
 
 }  // namespace
@@ -163,10 +168,10 @@ namespace {
 // short without a word when the workbook is saved, so it is refused instead.
 constexpr qsizetype MaxCellText = 32767;
 
-void requireFits(const QVariant &value, const QString &what)
+void requireFits(const QVariant &value, const CallWhat &what)
 {
     if (value.typeId() == QMetaType::QString && value.toString().size() > MaxCellText)
-        throw SpreadsheetError(what + QStringLiteral("：文字有 %1 个字符，超过了单元格最多能保存的 %2 个字符，没有写入。")
+        throw SpreadsheetError(what.text() + QStringLiteral("：文字有 %1 个字符，超过了单元格最多能保存的 %2 个字符，没有写入。")
                                           .arg(value.toString().size())
                                           .arg(MaxCellText));
 }
@@ -175,7 +180,7 @@ void requireFits(const QVariant &value, const QString &what)
 
 void Range::setValue(const QVariant &value)
 {
-    const QString what = QStringLiteral("无法写入单元格 %1").arg(where(*d));
+    const CallWhat what([&] { return QStringLiteral("无法写入单元格 %1").arg(where(*d)); });
     requireFits(value, what);
     unoCall(what, [&] {
         requireEditable(*d, what);
@@ -204,7 +209,7 @@ QString Range::text() const
 
 CellTable Range::values() const
 {
-    return unoCall(QStringLiteral("无法读取区域 %1").arg(where(*d)), [&] {
+    return unoCall([&] { return QStringLiteral("无法读取区域 %1").arg(where(*d)); }, [&] {
         uno::Reference<css::sheet::XCellRangeData> data(d->range, uno::UNO_QUERY_THROW);
         CellTable table;
         for (const auto &row : data->getDataArray()) {
@@ -220,11 +225,11 @@ CellTable Range::values() const
 
 void Range::setValues(const CellTable &values)
 {
-    const QString what = QStringLiteral("无法写入区域 %1").arg(where(*d));
+    const CallWhat what([&] { return QStringLiteral("无法写入区域 %1").arg(where(*d)); });
     if (values.size() != rowCount() || std::any_of(values.begin(), values.end(), [&](const CellRow &r) {
             return r.size() != columnCount();
         }))
-        throw SpreadsheetError(what + QStringLiteral("：数据的行列数与区域不符。"));
+        throw SpreadsheetError(what.text() + QStringLiteral("：数据的行列数与区域不符。"));
     for (const CellRow &row : values)
         for (const QVariant &value : row)
             requireFits(value, what);
@@ -245,11 +250,11 @@ void Range::setValues(const CellTable &values)
 
 void Range::setFormulas(const QList<QStringList> &formulas)
 {
-    const QString what = QStringLiteral("无法写入区域 %1 的公式").arg(where(*d));
+    const CallWhat what([&] { return QStringLiteral("无法写入区域 %1 的公式").arg(where(*d)); });
     if (formulas.size() != rowCount() || std::any_of(formulas.begin(), formulas.end(), [&](const QStringList &r) {
             return r.size() != columnCount();
         }))
-        throw SpreadsheetError(what + QStringLiteral("：公式的行列数与区域不符。"));
+        throw SpreadsheetError(what.text() + QStringLiteral("：公式的行列数与区域不符。"));
     unoCall(what, [&] {
         requireEditable(*d, what);
         uno::Sequence<uno::Sequence<rtl::OUString>> data(formulas.size());
@@ -267,7 +272,7 @@ void Range::setFormulas(const QList<QStringList> &formulas)
 
 void Range::fillFormula(const QString &formula)
 {
-    const QString what = QStringLiteral("无法写入区域 %1 的公式").arg(where(*d));
+    const CallWhat what([&] { return QStringLiteral("无法写入区域 %1 的公式").arg(where(*d)); });
     unoCall(what, [&] {
         requireEditable(*d, what);
         firstCell(*d)->setFormula(toOU(formula));
@@ -294,7 +299,7 @@ QString Range::formula() const
 
 QList<QStringList> Range::formulas() const
 {
-    return unoCall(QStringLiteral("无法读取区域 %1 的公式").arg(where(*d)), [&] {
+    return unoCall([&] { return QStringLiteral("无法读取区域 %1 的公式").arg(where(*d)); }, [&] {
         uno::Reference<css::sheet::XCellRangeFormula> range(d->range, uno::UNO_QUERY_THROW);
         QList<QStringList> table;
         for (const auto &row : range->getFormulaArray()) {
@@ -310,7 +315,7 @@ QList<QStringList> Range::formulas() const
 
 QStringList Range::errorCells() const
 {
-    return unoCall(QStringLiteral("无法读取区域 %1").arg(where(*d)), [&] {
+    return unoCall([&] { return QStringLiteral("无法读取区域 %1").arg(where(*d)); }, [&] {
         uno::Reference<css::sheet::XCellRangesQuery> query(d->range, uno::UNO_QUERY_THROW);
         auto found = query->queryFormulaCells(css::sheet::FormulaResult::ERROR);
         QStringList cells;
@@ -325,7 +330,7 @@ QStringList Range::errorCells() const
 
 QString Range::writeBlocker() const
 {
-    return unoCall(QStringLiteral("无法读取区域 %1 的保护").arg(where(*d)), [&] {
+    return unoCall([&] { return QStringLiteral("无法读取区域 %1 的保护").arg(where(*d)); }, [&] {
         const QString blocker = editBlocker(*d);
         return blocker.isEmpty() ? blocker : QStringLiteral("%1：%2").arg(where(*d), blocker);
     });
@@ -344,7 +349,7 @@ QString Range::formulaR1C1() const
 
 void Range::setFormulaR1C1(const QString &formula)
 {
-    const QString what = QStringLiteral("无法写入单元格 %1 的公式").arg(where(*d));
+    const CallWhat what([&] { return QStringLiteral("无法写入单元格 %1 的公式").arg(where(*d)); });
     unoCall(what, [&] {
         requireEditable(*d, what);
         QString body = formula;
@@ -363,7 +368,7 @@ void Range::select()
         held->selection = d->area;
         return;
     }
-    unoCall(QStringLiteral("无法选定区域 %1").arg(where(*d)), [&] {
+    unoCall([&] { return QStringLiteral("无法选定区域 %1").arg(where(*d)); }, [&] {
         uno::Reference<css::view::XSelectionSupplier> view(d->sheet->workbook->model->getCurrentController(),
                                                            uno::UNO_QUERY_THROW);
         view->select(uno::Any(d->range));
@@ -377,7 +382,7 @@ void Range::copy()
 
 void Range::clearContents()
 {
-    const QString what = QStringLiteral("无法清除区域 %1").arg(where(*d));
+    const CallWhat what([&] { return QStringLiteral("无法清除区域 %1").arg(where(*d)); });
     unoCall(what, [&] {
         requireEditable(*d, what);
         using namespace css::sheet::CellFlags;
@@ -388,7 +393,7 @@ void Range::clearContents()
 
 int Range::replace(const QString &what, const QString &replacement, LookAt lookAt, bool matchCase)
 {
-    const QString action = QStringLiteral("无法在区域 %1 中替换“%2”").arg(where(*d), what);
+    const CallWhat action([&] { return QStringLiteral("无法在区域 %1 中替换“%2”").arg(where(*d), what); });
     return unoCall(action, [&] {
         requireEditable(*d, action);
         uno::Reference<css::util::XReplaceable> replaceable(d->range, uno::UNO_QUERY_THROW);

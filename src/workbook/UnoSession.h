@@ -40,8 +40,33 @@ inline QString toQ(const rtl::OUString &s)
 
 // Runs one spreadsheet call; any UNO failure becomes a SpreadsheetError whose
 // message starts with `what` (e.g. "无法保存工作簿“…”").
+// What a failed call was doing, for its message. Most calls succeed, and
+// naming a sheet would cost Calc a call of its own, so a description that
+// needs one is made only when the call fails.
+class CallWhat
+{
+public:
+    CallWhat(QString text) : text_(std::move(text)) {}
+    template <class Describe, std::enable_if_t<std::is_invocable_r_v<QString, Describe>, int> = 0>
+    CallWhat(Describe describe) : describe_(std::move(describe)) {}
+    QString text() const
+    {
+        if (!describe_)
+            return text_;
+        try {
+            return describe_();
+        } catch (...) {  // the description's own call failed too: Calc is gone
+            return QStringLiteral("无法完成 LibreOffice Calc 中的操作");
+        }
+    }
+
+private:
+    QString text_;
+    std::function<QString()> describe_;
+};
+
 template <class F>
-auto unoCall(const QString &what, F &&f) -> decltype(f());
+auto unoCall(const CallWhat &what, F &&f) -> decltype(f());
 [[noreturn]] void rethrowUno(const QString &what, const uno::Exception &e, bool disconnected = false);
 
 struct CopiedRange {
@@ -152,7 +177,7 @@ Worksheet makeWorksheet(const std::shared_ptr<Workbook::Impl> &wb,
                         const uno::Reference<css::sheet::XSpreadsheet> &sheet);
 
 template <class F>
-auto unoCall(const QString &what, F &&f) -> decltype(f())
+auto unoCall(const CallWhat &what, F &&f) -> decltype(f())
 {
     detail::spreadsheetCalls.fetch_add(1, std::memory_order_relaxed);
     if (detail::betweenCalls)
@@ -162,9 +187,9 @@ auto unoCall(const QString &what, F &&f) -> decltype(f())
     } catch (const SpreadsheetError &) {
         throw;
     } catch (const css::lang::DisposedException &e) {
-        rethrowUno(what, e, true);
+        rethrowUno(what.text(), e, true);
     } catch (const uno::Exception &e) {
-        rethrowUno(what, e);
+        rethrowUno(what.text(), e);
     }
 }
 

@@ -77,11 +77,11 @@ void Worksheet::select()
         }
         return;
     }
-    const QString n = name();
-    unoCall(QStringLiteral("无法选定工作表“%1”").arg(n), [&] {
+    const CallWhat what([&] { return QStringLiteral("无法选定工作表“%1”").arg(sheetNameOf(d->sheet)); });
+    unoCall(what, [&] {
         uno::Reference<css::sheet::XSpreadsheetView> view(d->workbook->model->getCurrentController(), uno::UNO_QUERY);
         if (!view.is())
-            throw SpreadsheetError(QStringLiteral("无法选定工作表“%1”：工作簿没有打开的窗口。").arg(n));
+            throw SpreadsheetError(what.text() + QStringLiteral("：工作簿没有打开的窗口。"));
         view->setActiveSheet(d->sheet);
     });
 }
@@ -128,8 +128,7 @@ void Worksheet::protect() { protect(QString()); }
 
 void Worksheet::protect(const QString &password)
 {
-    const QString n = name();
-    unoCall(QStringLiteral("无法保护工作表“%1”").arg(n), [&] {
+    unoCall([&] { return QStringLiteral("无法保护工作表“%1”").arg(sheetNameOf(d->sheet)); }, [&] {
         uno::Reference<css::util::XProtectable> protectable(d->sheet, uno::UNO_QUERY_THROW);
         if (protectable->isProtected())
             protectable->unprotect(toOU(password));
@@ -155,8 +154,7 @@ void Worksheet::unprotect(const QString &password)
 
 bool Worksheet::acceptsPassword(const QString &password)
 {
-    const QString n = name();
-    return unoCall(QStringLiteral("无法读取工作表“%1”的保护").arg(n), [&] {
+    return unoCall([&] { return QStringLiteral("无法读取工作表“%1”的保护").arg(sheetNameOf(d->sheet)); }, [&] {
         uno::Reference<css::util::XProtectable> protectable(d->sheet, uno::UNO_QUERY_THROW);
         if (!protectable->isProtected())
             return true;
@@ -176,7 +174,7 @@ bool Worksheet::acceptsPassword(const QString &password)
 
 int Worksheet::lastUsedRow() const
 {
-    return unoCall(QStringLiteral("无法读取工作表“%1”").arg(sheetNameOf(d->sheet)), [&] {
+    return unoCall([&] { return QStringLiteral("无法读取工作表“%1”").arg(sheetNameOf(d->sheet)); }, [&] {
         uno::Reference<css::sheet::XSheetCellCursor> cursor = d->sheet->createCursor();
         uno::Reference<css::sheet::XUsedAreaCursor> used(cursor, uno::UNO_QUERY_THROW);
         used->gotoEndOfUsedArea(false);
