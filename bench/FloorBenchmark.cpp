@@ -1,10 +1,16 @@
 // The floor the command benchmarks are measured against: the same spreadsheet
-// work on the same workbooks, done with the fewest direct UNO calls. Nothing
-// here selects, scrolls, shows or locks anything; the workbook stays hidden
-// even when Calc itself is visible. Each benchmark has the name of the
-// command benchmark it stands beside (BM_Floor_<name>) and counts its UNO
-// calls the same way. scripts/bench.sh runs the two in turns and prints the
-// ratio.
+// work on the same workbooks, done with the fewest direct UNO calls. Each
+// benchmark has the name of the command benchmark it stands beside
+// (BM_Floor_<name>) and counts its UNO calls the same way. scripts/bench.sh
+// runs the two in turns and prints the ratio.
+//
+// The workbook is opened as the program opens it: hidden while it loads, then
+// shown when Calc is visible, since the teacher's workbook is on screen. The
+// floor never selects or scrolls on the way; it only brings the sheet the
+// command ends on to the front (one switch, and the cell the command leaves
+// selected), so the teacher would see the same result. The links of
+// "各班对比" are written by the program's own procedure (a handful of calls),
+// as its formulas are not the point of the comparison.
 //
 // The one choice made for speed: how much of Calc is held while the bulk
 // work goes in, released before the save. /0 holds nothing, /1 switches
@@ -13,18 +19,32 @@
 
 #include "BenchMain.h"
 #include "BenchWorkbooks.h"
+#include "Charts.h"
+#include "ComparisonSheet.h"
 #include "Layout.h"
 #include "Settings.h"
 #include "TemplateBuilder.h"
 #include "UnoSession.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/chart/XAxisYSupplier.hpp>
+#include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/XTableChart.hpp>
+#include <com/sun/star/table/XTableChartsSupplier.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCalculatable.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
@@ -53,6 +73,7 @@ QTemporaryDir *workDir;
 QString templatePath;
 QString fullWorkbook;
 std::unique_ptr<Application> sharedCalc;
+int bandChartIndex = -1;  // which chart of "各科率" draws F8:P8, found once
 
 // Every UNO method called below goes through this, so the count compares
 // with the program's.
@@ -134,6 +155,46 @@ void closeDoc(const uno::Reference<css::lang::XComponent> &doc)
     call([&] { closeable->close(true); });
 }
 
+// The workbook as the program opens it, and its document for the direct calls.
+struct Opened {
+    Workbook book;
+    uno::Reference<css::lang::XComponent> doc;
+};
+Opened openAsTheProgramDoes(Application &calc, const QString &path)
+{
+    Workbook book = calc.open(path);
+    const auto model = book.impl()->model;
+    if (visibleCalc())
+        model->getCurrentController()->getFrame()->getContainerWindow()->setVisible(true);
+    return {book, uno::Reference<css::lang::XComponent>(model, uno::UNO_QUERY_THROW)};
+}
+
+// The program's own links of "各班对比", its calls counted with ours.
+void linkComparison(Workbook &book, int classes)
+{
+    const std::uint64_t before = spreadsheetCallCount();
+    Link_Comparison_Sheet(book, classes);
+    unoCalls += spreadsheetCallCount() - before;
+}
+
+// Where the command leaves the teacher, when Calc is visible: the sheet in
+// front, and a cell selected on it.
+void showEnd(const uno::Reference<css::lang::XComponent> &doc, const QString &sheetName, const QString &cell = {})
+{
+    if (!visibleCalc())
+        return;
+    uno::Reference<css::frame::XModel> model(doc, uno::UNO_QUERY_THROW);
+    auto controller = call([&] { return model->getCurrentController(); });
+    uno::Reference<css::sheet::XSpreadsheetView> view(controller, uno::UNO_QUERY_THROW);
+    auto s = sheet(doc, sheetName);
+    call([&] { view->setActiveSheet(s); });
+    if (!cell.isEmpty()) {
+        uno::Reference<css::view::XSelectionSupplier> selection(controller, uno::UNO_QUERY_THROW);
+        auto r = call([&] { return s->getCellRangeByName(ou(cell)); });
+        call([&] { selection->select(uno::Any(r)); });
+    }
+}
+
 void protect(const uno::Reference<css::sheet::XSpreadsheet> &s, bool on, const QString &password = {})
 {
     uno::Reference<css::util::XProtectable> p(s, uno::UNO_QUERY_THROW);
@@ -188,14 +249,15 @@ void BM_Floor_StartToVisibleWorkbook(benchmark::State &state)
 BENCHMARK(BM_Floor_StartToVisibleWorkbook)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
 
 // Copy "1班" 14 times, rename, renumber, link column A; clear the generation
-// mark; relink 15 blocks; save; close; quit Calc (as the command does).
+// mark; relink 15 blocks and "各班对比"; save; close; quit Calc (as the
+// command does).
 void BM_Floor_GenerateFifteenClasses(benchmark::State &state)
 {
     const int how = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto calc = startCalc();
-        auto doc = load(*calc, copyOf(templatePath, QStringLiteral("generate.xls")));
+        auto [book, doc] = openAsTheProgramDoes(*calc, copyOf(templatePath, QStringLiteral("generate.xls")));
         unoCalls = 0;
         state.ResumeTiming();
 
@@ -218,6 +280,7 @@ void BM_Floor_GenerateFifteenClasses(benchmark::State &state)
         auto mark = range<css::sheet::XSheetOperation>(sheet(doc, layout::MainSheet), layout::GenerationMarkCell);
         call([&] { mark->clearContents(css::sheet::CellFlags::VALUE | css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA); });
         relinkData(doc, layout::MaxClasses);
+        linkComparison(book, layout::MaxClasses);
         hold(doc, how, false);
         store(doc);
         closeDoc(doc);
@@ -232,15 +295,18 @@ void BM_Floor_GenerateFifteenClasses(benchmark::State &state)
 }
 BENCHMARK(BM_Floor_GenerateFifteenClasses)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
 
-// "重设数据表" on 15 full classes: relink 15 blocks, save.
+// "重设数据表" on 15 full classes: relink 15 blocks and "各班对比", end on
+// "年级排名", save.
 void BM_Floor_ResetDataSheetFifteenFull(benchmark::State &state)
 {
     const int how = int(state.range(0));
-    auto doc = load(*sharedCalc, copyOf(fullWorkbook, QStringLiteral("relink.xls")));
+    auto [book, doc] = openAsTheProgramDoes(*sharedCalc, copyOf(fullWorkbook, QStringLiteral("relink.xls")));
     for (auto _ : state) {
         unoCalls = 0;
         hold(doc, how, true);
         relinkData(doc, layout::MaxClasses);
+        linkComparison(book, layout::MaxClasses);
+        showEnd(doc, layout::RankingSheet, QStringLiteral("A4"));
         hold(doc, how, false);
         store(doc);
     }
@@ -249,15 +315,16 @@ void BM_Floor_ResetDataSheetFifteenFull(benchmark::State &state)
 }
 BENCHMARK(BM_Floor_ResetDataSheetFifteenFull)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// "删除班级设置" on 15 full classes: the backup copy, 14 sheets removed, the
-// linked marks of "数据" cleared, the class count set to 1, saved. The
-// report cards already show class 1, so nothing is switched back.
+// "删除班级设置" on 15 full classes: the backup copy, "各班对比" emptied, 14
+// sheets removed, the linked marks of "数据" cleared, the class count set to
+// 1, "1班" in front, saved. The report cards already show class 1, so
+// nothing is switched back.
 void BM_Floor_DeleteFifteenFullClasses(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = copyOf(fullWorkbook, QStringLiteral("delete.xls"));
-        auto doc = load(*sharedCalc, path);
+        auto [book, doc] = openAsTheProgramDoes(*sharedCalc, path);
         QFile::remove(path + QStringLiteral(".bak"));
         unoCalls = 0;
         state.ResumeTiming();
@@ -265,6 +332,7 @@ void BM_Floor_DeleteFifteenFullClasses(benchmark::State &state)
         QFile::copy(path, path + QStringLiteral(".bak"));
         uno::Reference<css::sheet::XSpreadsheetDocument> d(doc, uno::UNO_QUERY_THROW);
         auto sheets = call([&] { return d->getSheets(); });
+        linkComparison(book, 1);
         for (int k = 2; k <= layout::MaxClasses; ++k)
             call([&] { sheets->removeByName(ou(layout::classSheetName(k))); });
         auto data = sheet(doc, layout::DataSheet);
@@ -275,6 +343,7 @@ void BM_Floor_DeleteFifteenFullClasses(benchmark::State &state)
         protect(data, true);
         auto count = range<css::table::XCellRange>(sheet(doc, layout::MainSheet), layout::ClassCountCell);
         call([&] { count->getCellByPosition(0, 0)->setValue(1); });
+        showEnd(doc, layout::FirstClassSheet);
         store(doc);
 
         state.PauseTiming();
@@ -288,7 +357,7 @@ BENCHMARK(BM_Floor_DeleteFifteenFullClasses)->Unit(benchmark::kMillisecond)->Ite
 // One comment and its grade written for a student, the workbook saved.
 void BM_Floor_CommentSave(benchmark::State &state)
 {
-    auto doc = load(*sharedCalc, copyOf(fullWorkbook, QStringLiteral("comment.xls")));
+    auto [book, doc] = openAsTheProgramDoes(*sharedCalc, copyOf(fullWorkbook, QStringLiteral("comment.xls")));
     auto comments = sheet(doc, layout::CommentSheet);
     int n = 0;
     for (auto _ : state) {
@@ -305,11 +374,44 @@ void BM_Floor_CommentSave(benchmark::State &state)
 }
 BENCHMARK(BM_Floor_CommentSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The y axis of the band chart (the template's second chart on "各科率")
+// fitted to the largest band, as the program fits it.
+void setBandAxis(const uno::Reference<css::sheet::XSpreadsheet> &rates, const std::vector<uno::Any> &bands)
+{
+    double largest = 0;
+    for (const auto &band : bands)
+        largest = std::max(largest, band.get<double>());
+    const int step = countAxisStep(largest);
+    const double top = (std::floor(largest / step) + 1) * step;
+    uno::Reference<css::table::XTableChartsSupplier> supplier(rates, uno::UNO_QUERY_THROW);
+    uno::Reference<css::container::XIndexAccess> charts(call([&] { return supplier->getCharts(); }), uno::UNO_QUERY_THROW);
+    uno::Reference<css::document::XEmbeddedObjectSupplier> embedded(call([&] { return charts->getByIndex(bandChartIndex); }), uno::UNO_QUERY_THROW);
+    uno::Reference<css::chart::XChartDocument> chart(call([&] { return embedded->getEmbeddedObject(); }), uno::UNO_QUERY_THROW);
+    uno::Reference<css::chart::XAxisYSupplier> axes(call([&] { return chart->getDiagram(); }), uno::UNO_QUERY_THROW);
+    uno::Reference<css::beans::XMultiPropertySet> axis(call([&] { return axes->getYAxis(); }), uno::UNO_QUERY_THROW);
+    const uno::Sequence<OUString> names = seq<OUString>({"AutoMax", "AutoMin", "AutoStepHelp", "AutoStepMain", "Max", "Min", "StepHelpCount", "StepMain"});
+    const uno::Sequence<uno::Any> values = seq<uno::Any>({uno::Any(false), uno::Any(false), uno::Any(false), uno::Any(false), uno::Any(top),
+                                                          uno::Any(0.0), uno::Any(sal_Int32(1)), uno::Any(double(step))});
+    call([&] { axis->setPropertyValues(names, values); });
+}
+
 // One paper analysis of class 1's third subject: the subject table and the
-// class count read, "各科率" filled from the class sheet's summary rows.
+// class count read, the class sheet's summary rows read and checked for
+// error values, "各科率" filled from them, the band chart's axis fitted,
+// "各科率" in front.
 void BM_Floor_PaperAnalysis(benchmark::State &state)
 {
-    auto doc = load(*sharedCalc, copyOf(fullWorkbook, QStringLiteral("analysis.xls")));
+    auto [book, doc] = openAsTheProgramDoes(*sharedCalc, copyOf(fullWorkbook, QStringLiteral("analysis.xls")));
+    {
+        const CellArea drawn = parseA1(layout::RatesBandChartData);
+        uno::Reference<css::table::XTableChartsSupplier> supplier(sheet(doc, layout::RatesSheet), uno::UNO_QUERY_THROW);
+        uno::Reference<css::container::XIndexAccess> charts(supplier->getCharts(), uno::UNO_QUERY_THROW);
+        for (sal_Int32 i = 0; i < charts->getCount(); ++i) {
+            const auto ranges = uno::Reference<css::table::XTableChart>(charts->getByIndex(i), uno::UNO_QUERY_THROW)->getRanges();
+            if (ranges.getLength() == 1 && ranges[0].StartRow == drawn.firstRow && ranges[0].StartColumn == drawn.firstColumn)
+                bandChartIndex = i;
+        }
+    }
     for (auto _ : state) {
         unoCalls = 0;
         auto main = sheet(doc, layout::MainSheet);
@@ -327,6 +429,13 @@ void BM_Floor_PaperAnalysis(benchmark::State &state)
         const auto summary = call([&] { return summaryRange->getDataArray(); });
         auto infoRange = range<css::sheet::XCellRangeData>(cls, QStringLiteral("B76:B77"));
         const auto info = call([&] { return infoRange->getDataArray(); });
+        // No error value among what is copied (the command refuses then).
+        for (const auto &checked : {uno::Reference<css::sheet::XCellRangesQuery>(summaryRange, uno::UNO_QUERY_THROW),
+                                    uno::Reference<css::sheet::XCellRangesQuery>(infoRange, uno::UNO_QUERY_THROW)}) {
+            auto errors = call([&] { return checked->queryFormulaCells(css::sheet::FormulaResult::ERROR); });
+            if (call([&] { return errors->getRangeAddresses(); }).getLength() > 0)
+                state.SkipWithError("an error value in the class summary");
+        }
         auto at = [&](int row) { return summary[row - layout::SummaryFirstRow][0]; };
 
         auto write = [&](const QString &address, const std::vector<uno::Any> &row) {
@@ -346,6 +455,8 @@ void BM_Floor_PaperAnalysis(benchmark::State &state)
         for (int row = 84; row <= 94; ++row)
             bands.push_back(at(row));
         write(QStringLiteral("F8:P8"), bands);
+        setBandAxis(rates, bands);
+        showEnd(doc, layout::RatesSheet);
     }
     closeDoc(doc);
     state.counters["calls"] = double(unoCalls);

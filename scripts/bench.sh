@@ -5,8 +5,8 @@
 #   bash scripts/bench.sh visible       the same with Calc's windows shown on a
 #                                       private Xvfb display, as the teacher sees it
 #   bash scripts/bench.sh paired [N]    N rounds (default 3) of each command in
-#                                       turns: ours headless, ours visible, and the
-#                                       direct-UNO floor doing the same work;
+#                                       turns: ours and the direct-UNO floor doing
+#                                       the same work, headless and visible;
 #                                       prints each round's times and ratios
 #
 # Tables show the median of 3 repetitions: wall time, our own CPU time and the
@@ -72,10 +72,12 @@ table() {
     }'
 }
 
-# One benchmark, one iteration: "wall_ms cpu_ms calls".
+# One benchmark: "wall_ms cpu_ms calls". The slow ones run once; the quick
+# ones (a comment save, a paper analysis) for MIN_TIME seconds, which gives
+# their mean over several.
 one() {
-  local bench=$1 filter=$2
-  "$build/bench/$bench" --benchmark_filter="$filter" --benchmark_min_time=0.01 --benchmark_color=false 2>/dev/null |
+  local bench=$1 filter=$2 min_time=${3:-0.01}
+  "$build/bench/$bench" --benchmark_filter="$filter" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
     awk '$1 ~ /^BM_/ {
       calls = "-"; for (i = 7; i <= NF; i++) if ($i ~ /^calls=/) { calls = $i; sub(/^calls=/, "", calls) }
       w = $2; if ($3 == "us") w /= 1000; c = $4; if ($5 == "us") c /= 1000
@@ -83,34 +85,38 @@ one() {
 }
 
 # Each command: ours, and the floor's benchmark doing the same work (the
-# floor's /2 variant holds Calc the way the program does, its fastest).
+# floor's /2 variant holds Calc the way the program does, its fastest), and
+# how long the quick ones run.
 commands=(
-  "start    commands_bench    ^BM_StartToVisibleWorkbook    ^BM_Floor_StartToVisibleWorkbook"
-  "generate class_setup_bench ^BM_GenerateFifteenClasses    ^BM_Floor_GenerateFifteenClasses/2/"
-  "reset    class_setup_bench ^BM_ResetDataSheetFifteenFull ^BM_Floor_ResetDataSheetFifteenFull/2/"
-  "delete   class_setup_bench ^BM_DeleteFifteenFullClasses  ^BM_Floor_DeleteFifteenFullClasses"
-  "comment  commands_bench    ^BM_CommentSave               ^BM_Floor_CommentSave"
-  "analysis commands_bench    ^BM_PaperAnalysis             ^BM_Floor_PaperAnalysis"
+  "start    commands_bench    ^BM_StartToVisibleWorkbook    ^BM_Floor_StartToVisibleWorkbook        0.01"
+  "generate class_setup_bench ^BM_GenerateFifteenClasses    ^BM_Floor_GenerateFifteenClasses/2/     0.01"
+  "reset    class_setup_bench ^BM_ResetDataSheetFifteenFull ^BM_Floor_ResetDataSheetFifteenFull/2/  0.01"
+  "delete   class_setup_bench ^BM_DeleteFifteenFullClasses  ^BM_Floor_DeleteFifteenFullClasses      0.01"
+  "comment  commands_bench    ^BM_CommentSave               ^BM_Floor_CommentSave                   3"
+  "analysis commands_bench    ^BM_PaperAnalysis             ^BM_Floor_PaperAnalysis                 2"
 )
 
 paired() {
   local rounds=$1
   export QUORVANE_BENCH_ITERATIONS=1
-  printf '%-6s %-9s %24s %24s %24s %9s %9s\n' round command "headless ms (cpu, calls)" "visible ms (cpu, calls)" \
-    "floor ms (cpu, calls)" headless/ visible/
+  printf '%-6s %-9s %22s %22s %22s %22s %9s %9s\n' round command "ours headless" "floor headless" \
+    "ours visible" "floor visible" headless/ visible/
+  printf '%-6s %-9s %22s %22s %22s %22s\n' "" "" "ms (cpu, calls)" "ms (cpu, calls)" "ms (cpu, calls)" "ms (cpu, calls)"
   for r in $(seq 1 "$rounds"); do
     for c in "${commands[@]}"; do
-      read -r name bench ours floor <<<"$c"
-      read -r hw hc hn <<<"$(QUORVANE_BENCH_VISIBLE=0 one "$bench" "$ours")"
-      read -r vw vc vn <<<"$(QUORVANE_BENCH_VISIBLE=1 one "$bench" "$ours")"
-      read -r fw fc fn <<<"$(QUORVANE_BENCH_VISIBLE=1 one floor_bench "$floor")"
-      printf '%-6s %-9s %24s %24s %24s %9s %9s\n' "$r" "$name" "$hw ($hc, $hn)" "$vw ($vc, $vn)" "$fw ($fc, $fn)" \
-        "$(awk -v a="$hw" -v b="$fw" 'BEGIN { printf "%.2f", a / b }')" \
+      read -r name bench ours floor min_time <<<"$c"
+      read -r hw hc hn <<<"$(QUORVANE_BENCH_VISIBLE=0 one "$bench" "$ours" "$min_time")"
+      read -r fhw fhc fhn <<<"$(QUORVANE_BENCH_VISIBLE=0 one floor_bench "$floor" "$min_time")"
+      read -r vw vc vn <<<"$(QUORVANE_BENCH_VISIBLE=1 one "$bench" "$ours" "$min_time")"
+      read -r fw fc fn <<<"$(QUORVANE_BENCH_VISIBLE=1 one floor_bench "$floor" "$min_time")"
+      printf '%-6s %-9s %22s %22s %22s %22s %9s %9s\n' "$r" "$name" "$hw ($hc, $hn)" "$fhw ($fhc, $fhn)" \
+        "$vw ($vc, $vn)" "$fw ($fc, $fn)" \
+        "$(awk -v a="$hw" -v b="$fhw" 'BEGIN { printf "%.2f", a / b }')" \
         "$(awk -v a="$vw" -v b="$fw" 'BEGIN { printf "%.2f", a / b }')" | tee -a "$work/paired.txt"
     done
   done
   echo
-  echo "Median ratio to the floor over $rounds rounds:"
+  echo "Median ratio to the floor over $rounds rounds (ours headless / floor headless, ours visible / floor visible):"
   awk '{ h[$2] = h[$2] " " $(NF - 1); v[$2] = v[$2] " " $NF }
     function median(list,   a, n, i, j, t) {
       n = split(list, a, " ")
