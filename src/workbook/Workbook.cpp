@@ -265,6 +265,10 @@ Workbook Application::newWorkbook()
 
 void Application::setVisible(bool visible)
 {
+    // A headless Calc (tests, benchmarks) has no screen: showing its window
+    // would only lay the view out, about 0.15 s per workbook.
+    if (session_->headless)
+        return;
     unoCall(QStringLiteral("无法显示 LibreOffice Calc 窗口"), [&] {
         for (const auto &model : session_->models) {
             auto controller = model->getCurrentController();
