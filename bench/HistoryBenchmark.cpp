@@ -1,4 +1,4 @@
-// The exam history on a full grade, against a real headless soffice: archiving
+// The exam history on a full grade, against a real soffice (headless unless asked): archiving
 // 15 classes of 72 students (1 080 rows), saving alone for comparison, the
 // progress analysis against an archive of 20 exams (21 600 rows), and the
 // comment editor's rank-history line. Each reports its spreadsheet calls.
@@ -31,10 +31,11 @@ std::unique_ptr<Application> sharedCalc;
 constexpr int Classes = layout::MaxClasses;
 constexpr int ArchivedExams = 20;
 
+// Headless unless QUORVANE_BENCH_VISIBLE=1 (scripts/bench.sh visible).
 Application::Options headless()
 {
     Application::Options options;
-    options.headless = true;
+    options.headless = qEnvironmentVariableIntValue("QUORVANE_BENCH_VISIBLE") != 1;
     options.endWithProgram = true;
     return options;
 }
@@ -47,6 +48,7 @@ Workbook fullGrade(const QString &name, int shift = 0)
     QFile::remove(path);
     QFile::copy(templatePath, path);
     Workbook book = sharedCalc->open(path);
+    sharedCalc->setVisible(true);  // as the teacher has it (nothing when headless)
     for (int k = 2; k <= Classes; ++k) {
         book.sheets(layout::FirstClassSheet).copyBefore(book.sheets(layout::ClassSheetInsertPosition));
         Worksheet copy = book.sheets(layout::FirstClassSheet + QStringLiteral(" (2)"));

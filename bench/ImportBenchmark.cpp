@@ -1,4 +1,4 @@
-// Importing a whole grade against a real headless soffice: 15 classes × 72
+// Importing a whole grade against a real soffice (headless unless asked): 15 classes × 72
 // students × 12 subjects from one .xlsx, next to what Calc alone needs to
 // load that file and save the workbook once. The spreadsheet-call count
 // shows the work goes in bulk: a handful of calls per class, never one per
@@ -41,10 +41,13 @@ QString gradeFile;      // the .xlsx: a title row, the header, 1 080 students
 
 rtl::OUString url(const QString &path) { return toOU(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())); }
 
+// Headless unless QUORVANE_BENCH_VISIBLE=1 (scripts/bench.sh visible).
+bool visibleCalc() { return qEnvironmentVariableIntValue("QUORVANE_BENCH_VISIBLE") == 1; }
+
 std::unique_ptr<Application> startCalc()
 {
     Application::Options options;
-    options.headless = true;
+    options.headless = !visibleCalc();
     options.endWithProgram = true;
     return Application::create(options);
 }
@@ -116,6 +119,7 @@ void BM_CalcLoadXlsxAndSaveWorkbook(benchmark::State &state)
     const QString filled = workDir->filePath(QStringLiteral("filled.xls"));
     QFile::copy(gradeWorkbook, filled);
     Workbook wb = calc->open(filled);
+    calc->setVisible(true);  // as the teacher has it (nothing when headless)
     importGrade(wb, ImportKind::Roster);
     importGrade(wb, ImportKind::Marks);
     for (auto _ : state) {
@@ -135,6 +139,7 @@ BENCHMARK(BM_CalcLoadXlsxAndSaveWorkbook)->Unit(benchmark::kMillisecond)->Iterat
 void importBenchmark(benchmark::State &state, ImportKind kind)
 {
     Workbook wb = calc->open(gradeWorkbook);
+    calc->setVisible(true);
     if (kind == ImportKind::Marks)
         importGrade(wb, ImportKind::Roster);  // the students the marks belong to
     std::uint64_t calls = 0;
