@@ -54,6 +54,7 @@ void BM_GenerateFifteenClasses(benchmark::State &state)
     platform::MessageScript messages;
     session::endProgram = [] {};
     std::uint64_t calls = 0;
+    double toMessage = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto calc = startCalc();
@@ -62,17 +63,24 @@ void BM_GenerateFifteenClasses(benchmark::State &state)
         settings.classCount = QString::number(layout::MaxClasses);
         Write_Settings(*calc, wb, settings);
         const std::uint64_t before = spreadsheetCallCount();
+        messages.clear();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
 
         Generate_Class_Sheets(*calc, wb, nullptr);
 
         state.PauseTiming();
+        if (!messages.messages().isEmpty())
+            toMessage += std::chrono::duration<double, std::milli>(messages.messages().first().shownAt - start).count();
         calls = spreadsheetCallCount() - before;
         if (calc->isRunning())
             state.SkipWithError("generation did not quit the spreadsheet");
         state.ResumeTiming();
     }
     state.counters["calls"] = double(calls);
+    // What the teacher waits for: the message comes once the workbook is
+    // saved; closing it and quitting Calc follow the click on OK.
+    state.counters["to_message_ms"] = toMessage / double(state.iterations());
 }
 BENCHMARK(BM_GenerateFifteenClasses)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
 

@@ -254,12 +254,14 @@ BENCHMARK(BM_Floor_StartToVisibleWorkbook)->Unit(benchmark::kMillisecond)->Itera
 void BM_Floor_GenerateFifteenClasses(benchmark::State &state)
 {
     const int how = int(state.range(0));
+    double toMessage = 0;  // to the end of the save, where the program shows its message
     for (auto _ : state) {
         state.PauseTiming();
         auto calc = startCalc();
         auto [book, doc] = openAsTheProgramDoes(*calc, copyOf(templatePath, QStringLiteral("generate.xls")));
         unoCalls = 0;
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
 
         hold(doc, how, true);
         uno::Reference<css::sheet::XSpreadsheetDocument> d(doc, uno::UNO_QUERY_THROW);
@@ -283,6 +285,7 @@ void BM_Floor_GenerateFifteenClasses(benchmark::State &state)
         linkComparison(book, layout::MaxClasses);
         hold(doc, how, false);
         store(doc);
+        toMessage += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         closeDoc(doc);
         call([&] { calc->uno()->desktop->terminate(); });
         calc->uno()->waitForExit(15000);
@@ -292,6 +295,7 @@ void BM_Floor_GenerateFifteenClasses(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["calls"] = double(unoCalls);
+    state.counters["to_message_ms"] = toMessage / double(state.iterations());
 }
 BENCHMARK(BM_Floor_GenerateFifteenClasses)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(slowIterations())->MeasureProcessCPUTime()->UseRealTime();
 

@@ -79,9 +79,16 @@ one() {
   local bench=$1 filter=$2 min_time=${3:-0.01}
   "$build/bench/$bench" --benchmark_filter="$filter" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
     awk '$1 ~ /^BM_/ {
-      calls = "-"; for (i = 7; i <= NF; i++) if ($i ~ /^calls=/) { calls = $i; sub(/^calls=/, "", calls) }
+      calls = "-"; msg = "-"
+      for (i = 7; i <= NF; i++) {
+        if ($i ~ /^calls=/) { calls = $i; sub(/^calls=/, "", calls) }
+        if ($i ~ /^to_message_ms=/) {
+          msg = $i; sub(/^to_message_ms=/, "", msg)
+          if (msg ~ /k$/) { sub(/k$/, "", msg); msg = sprintf("%.1f", msg * 1000) }
+        }
+      }
       w = $2; if ($3 == "us") w /= 1000; c = $4; if ($5 == "us") c /= 1000
-      printf "%.1f %.1f %s\n", w, c, calls; exit }'
+      printf "%.1f %.1f %s %s\n", w, c, calls, msg; exit }'
 }
 
 # Each command: ours, and the floor's benchmark doing the same work (the
@@ -96,23 +103,31 @@ commands=(
   "analysis commands_bench    ^BM_PaperAnalysis             ^BM_Floor_PaperAnalysis                 2"
 )
 
+row() {  # round command, then wall cpu calls for ours headless, floor headless, ours visible, floor visible
+  printf '%-6s %-12s %22s %22s %22s %22s %9s %9s\n' "$1" "$2" "$3 ($4, $5)" "$6 ($7, $8)" "$9 (${10}, ${11})" \
+    "${12} (${13}, ${14})" "$(awk -v a="$3" -v b="$6" 'BEGIN { printf "%.2f", a / b }')" \
+    "$(awk -v a="$9" -v b="${12}" 'BEGIN { printf "%.2f", a / b }')" | tee -a "$work/paired.txt"
+}
+
 paired() {
   local rounds=$1
   export QUORVANE_BENCH_ITERATIONS=1
-  printf '%-6s %-9s %22s %22s %22s %22s %9s %9s\n' round command "ours headless" "floor headless" \
+  printf '%-6s %-12s %22s %22s %22s %22s %9s %9s\n' round command "ours headless" "floor headless" \
     "ours visible" "floor visible" headless/ visible/
-  printf '%-6s %-9s %22s %22s %22s %22s\n' "" "" "ms (cpu, calls)" "ms (cpu, calls)" "ms (cpu, calls)" "ms (cpu, calls)"
+  printf '%-6s %-12s %22s %22s %22s %22s\n' "" "" "ms (cpu, calls)" "ms (cpu, calls)" "ms (cpu, calls)" "ms (cpu, calls)"
   for r in $(seq 1 "$rounds"); do
     for c in "${commands[@]}"; do
       read -r name bench ours floor min_time <<<"$c"
-      read -r hw hc hn <<<"$(QUORVANE_BENCH_VISIBLE=0 one "$bench" "$ours" "$min_time")"
-      read -r fhw fhc fhn <<<"$(QUORVANE_BENCH_VISIBLE=0 one floor_bench "$floor" "$min_time")"
-      read -r vw vc vn <<<"$(QUORVANE_BENCH_VISIBLE=1 one "$bench" "$ours" "$min_time")"
-      read -r fw fc fn <<<"$(QUORVANE_BENCH_VISIBLE=1 one floor_bench "$floor" "$min_time")"
-      printf '%-6s %-9s %22s %22s %22s %22s %9s %9s\n' "$r" "$name" "$hw ($hc, $hn)" "$fhw ($fhc, $fhn)" \
-        "$vw ($vc, $vn)" "$fw ($fc, $fn)" \
-        "$(awk -v a="$hw" -v b="$fhw" 'BEGIN { printf "%.2f", a / b }')" \
-        "$(awk -v a="$vw" -v b="$fw" 'BEGIN { printf "%.2f", a / b }')" | tee -a "$work/paired.txt"
+      read -r hw hc hn hm <<<"$(QUORVANE_BENCH_VISIBLE=0 one "$bench" "$ours" "$min_time")"
+      read -r fhw fhc fhn fhm <<<"$(QUORVANE_BENCH_VISIBLE=0 one floor_bench "$floor" "$min_time")"
+      read -r vw vc vn vm <<<"$(QUORVANE_BENCH_VISIBLE=1 one "$bench" "$ours" "$min_time")"
+      read -r fw fc fn fm <<<"$(QUORVANE_BENCH_VISIBLE=1 one floor_bench "$floor" "$min_time")"
+      row "$r" "$name" "$hw" "$hc" "$hn" "$fhw" "$fhc" "$fhn" "$vw" "$vc" "$vn" "$fw" "$fc" "$fn"
+      # Generating also says how long the teacher waits for its message
+      # (the workbook saved; closing and quitting follow the OK).
+      if [ "$hm" != "-" ] && [ "$fhm" != "-" ]; then
+        row "$r" "$name-msg" "$hm" - - "$fhm" - - "$vm" - - "$fm" - -
+      fi
     done
   done
   echo
@@ -123,7 +138,7 @@ paired() {
       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
-    END { for (c in h) printf "  %-9s headless %.2f  visible %.2f\n", c, median(h[c]), median(v[c]) }' "$work/paired.txt"
+    END { for (c in h) printf "  %-12s headless %.2f  visible %.2f\n", c, median(h[c]), median(v[c]) }' "$work/paired.txt"
 }
 
 case "$mode" in

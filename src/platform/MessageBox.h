@@ -1,4 +1,6 @@
 #pragma once
+
+#include <chrono>
 // Modal message and input boxes as the program uses them: an OK button only,
 // one of the program's titles. Tests switch them to a script: messages are
 // recorded instead of shown and input boxes take queued answers.
@@ -43,6 +45,7 @@ int choiceBox(QWidget *parent, const QString &text, const QString &title, const 
 struct ShownMessage {
     QString title;
     QString text;
+    std::chrono::steady_clock::time_point shownAt = std::chrono::steady_clock::now();  // for timing what comes before it
 };
 class MessageScript {
 public:
