@@ -121,6 +121,9 @@ struct Workbook::Impl {
     uno::Reference<css::sheet::XSpreadsheetDocument> document;
     uno::Reference<css::frame::XModel> model;
     QString path;
+    // The workbook's sheet collection, asked for once: it lives as long as
+    // the workbook does.
+    mutable uno::Reference<css::sheet::XSpreadsheets> sheets;
     bool openedReadOnly = false;  // writes are refused up front with a plain message
     QDateTime fileTime;           // the file's time when we last opened or saved it
     // Set by Calc (through a close listener) when the teacher closes the

@@ -2,6 +2,7 @@
 
 #include "UnoSession.h"
 
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/awt/PosSize.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XTopWindow2.hpp>
@@ -147,12 +148,13 @@ QString workbookClosedMessage(const QString &path)
 
 uno::Reference<css::sheet::XSpreadsheets> sheetsOf(const Workbook::Impl &wb)
 {
-    uno::Reference<css::sheet::XSpreadsheets> sheets;
-    if (!*wb.closed)
-        sheets = wb.document->getSheets();
-    if (!sheets.is())
+    if (*wb.closed)
         throw SpreadsheetError(workbookClosedMessage(wb.path));
-    return sheets;
+    if (!wb.sheets.is())
+        wb.sheets = wb.document->getSheets();
+    if (!wb.sheets.is())
+        throw SpreadsheetError(workbookClosedMessage(wb.path));
+    return wb.sheets;
 }
 
 QString saveBlocker(const QString &path)
@@ -351,10 +353,12 @@ void Workbook::placeWindow(const QRect &rect)
 Worksheet Workbook::sheets(const QString &name) const
 {
     return unoCall(QStringLiteral("无法读取工作表“%1”").arg(name), [&] {
-        auto sheets = sheetsOf(*d);
-        if (!sheets->hasByName(toOU(name)))
+        uno::Reference<css::sheet::XSpreadsheet> sheet;
+        try {
+            sheet.set(sheetsOf(*d)->getByName(toOU(name)), uno::UNO_QUERY_THROW);
+        } catch (const css::container::NoSuchElementException &) {
             throw SpreadsheetError(QStringLiteral("找不到工作表“%1”。").arg(name));
-        uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByName(toOU(name)), uno::UNO_QUERY_THROW);
+        }
         return makeWorksheet(d, sheet);
     });
 }
