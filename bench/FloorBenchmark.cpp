@@ -452,13 +452,13 @@ void BM_Floor_PaperAnalysis(benchmark::State &state)
         for (double factor : {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, 0.0})
             thresholds.push_back(uno::Any(fullMark * factor));
         write(QStringLiteral("F6:P6"), thresholds);
-        write(QStringLiteral("A8:E8"), {at(77), at(78), at(79), at(80), at(81)});
-        write(QStringLiteral("E9"), {info[1][0]});
-        write(QStringLiteral("J9"), {info[0][0]});
-        std::vector<uno::Any> bands;
+        std::vector<uno::Any> row8{at(77), at(78), at(79), at(80), at(81)}, bands;
         for (int row = 84; row <= 94; ++row)
             bands.push_back(at(row));
-        write(QStringLiteral("F8:P8"), bands);
+        row8.insert(row8.end(), bands.begin(), bands.end());
+        write(QStringLiteral("A8:P8"), row8);
+        write(QStringLiteral("E9"), {info[1][0]});
+        write(QStringLiteral("J9"), {info[0][0]});
         setBandAxis(rates, bands);
         showEnd(doc, layout::RatesSheet);
     }

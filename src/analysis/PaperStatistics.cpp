@@ -103,10 +103,13 @@ void Write_Paper_Statistics(Workbook &wb, const QString &classText, const QStrin
 
 void Write_Paper_Statistics(Workbook &wb, const PaperInputs &inputs)
 {
-    ScreenHold screen(wb);
+    // A handful of writes: Calc is not held for them (holding and letting go
+    // of a visible Calc costs more than the writes).
     Worksheet rates = wb.sheets(RatesSheet);
-    rates.range(RatesClassCell).setValue2(inputs.classText);
-    rates.range(RatesSubjectCell).setValue2(inputs.subject);  // stored as text when it is not a number
+    // Single cells are written as one-cell blocks: the same typed values
+    // as setValue2, one call fewer each.
+    rates.range(RatesClassCell).setValues({{inputs.classText}});
+    rates.range(RatesSubjectCell).setValues({{inputs.subject}});  // stored as text when it is not a number
 
     // Row 6: the full mark, then its fractions in double precision.
     bool usable = false;
@@ -118,14 +121,15 @@ void Write_Paper_Statistics(Workbook &wb, const PaperInputs &inputs)
     rates.range(QStringLiteral("F6:P6")).setValues({thresholds});
 
     // The summary rows of the class sheet: c77 … c94 of the subject's column.
+    // Row 8 in one write: A8:E8 the counts, average, highest, lowest and
+    // pass rate (c77 … c81), F8:P8 the students in each score band (c84 … c94).
     const auto at = [&](int row) { return inputs.summary[row - SummaryFirstRow][0]; };
-    rates.range(QStringLiteral("A8:E8")).setValues({{at(77), at(78), at(79), at(80), at(81)}});
-    rates.range(QStringLiteral("E9")).setValue2(inputs.classInfo[1][0]);  // B77: the exam
-    rates.range(QStringLiteral("J9")).setValue2(inputs.classInfo[0][0]);  // B76: students in the class
     CellRow bands;
     for (int row = 84; row <= 94; ++row)
         bands << at(row);
-    rates.range(QStringLiteral("F8:P8")).setValues({bands});
+    rates.range(QStringLiteral("A8:P8")).setValues({CellRow{at(77), at(78), at(79), at(80), at(81)} + bands});
+    rates.range(QStringLiteral("E9")).setValues({{inputs.classInfo[1][0]}});  // B77: the exam
+    rates.range(QStringLiteral("J9")).setValues({{inputs.classInfo[0][0]}});  // B76: students in the class
     double largestBand = 0;
     for (const QVariant &count : bands)
         largestBand = std::max(largestBand, count.toDouble());
