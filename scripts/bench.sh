@@ -72,13 +72,18 @@ table() {
     }'
 }
 
-# One benchmark: "wall_ms cpu_ms calls". The slow ones run once; the quick
-# ones (a comment save, a paper analysis) for MIN_TIME seconds, which gives
-# their mean over several.
+# One benchmark: "wall_ms cpu_ms calls to_message_ms". The slow ones run
+# once; the quick ones (a comment save, a paper analysis) five times for
+# MIN_TIME/5 seconds each, and the median of the five counts.
 one() {
-  local bench=$1 filter=$2 min_time=${3:-0.01}
-  "$build/bench/$bench" --benchmark_filter="$filter" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
-    awk '$1 ~ /^BM_/ {
+  local bench=$1 filter=$2 min_time=${3:-0.01} repeat=()
+  if [ "$min_time" != 0.01 ]; then
+    repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+    min_time=$(awk -v t="$min_time" 'BEGIN { print t / 5 }')
+  fi
+  "$build/bench/$bench" --benchmark_filter="$filter" --benchmark_min_time="$min_time" "${repeat[@]}" \
+    --benchmark_color=false 2>/dev/null |
+    awk -v aggregated="${#repeat[@]}" '$1 ~ /^BM_/ && (aggregated == 0 || $1 ~ /_median$/) {
       calls = "-"; msg = "-"
       for (i = 7; i <= NF; i++) {
         if ($i ~ /^calls=/) { calls = $i; sub(/^calls=/, "", calls) }
@@ -99,8 +104,8 @@ commands=(
   "generate class_setup_bench ^BM_GenerateFifteenClasses    ^BM_Floor_GenerateFifteenClasses/2/     0.01"
   "reset    class_setup_bench ^BM_ResetDataSheetFifteenFull ^BM_Floor_ResetDataSheetFifteenFull/2/  0.01"
   "delete   class_setup_bench ^BM_DeleteFifteenFullClasses  ^BM_Floor_DeleteFifteenFullClasses      0.01"
-  "comment  commands_bench    ^BM_CommentSave               ^BM_Floor_CommentSave                   3"
-  "analysis commands_bench    ^BM_PaperAnalysis             ^BM_Floor_PaperAnalysis                 2"
+  "comment  commands_bench    ^BM_CommentSave               ^BM_Floor_CommentSave                   5"
+  "analysis commands_bench    ^BM_PaperAnalysis             ^BM_Floor_PaperAnalysis                 5"
 )
 
 row() {  # round command, then wall cpu calls for ours headless, floor headless, ours visible, floor visible
