@@ -1,12 +1,11 @@
 #pragma once
-
-#include <chrono>
 // Modal message and input boxes as the program uses them: an OK button only,
 // one of the program's titles. Tests switch them to a script: messages are
 // recorded instead of shown and input boxes take queued answers.
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 

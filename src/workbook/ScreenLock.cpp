@@ -166,7 +166,7 @@ bool restoreSheetViews(const uno::Reference<css::frame::XController> &controller
     const int firstTab = parts.size() > 2 && parts[2].startsWith(QStringLiteral("tw:")) ? 3 : 2;
     for (const auto &[index, view] : views) {
         const int at = firstTab + index;
-        if (parts.size() < firstTab || at >= parts.size() || !setSheetViewFields(parts[at], view))
+        if (at >= parts.size() || !setSheetViewFields(parts[at], view))
             return false;
     }
     if (held.sheet.is())

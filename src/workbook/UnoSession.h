@@ -38,8 +38,6 @@ inline QString toQ(const rtl::OUString &s)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(s.getStr()), s.getLength());
 }
 
-// Runs one spreadsheet call; any UNO failure becomes a SpreadsheetError whose
-// message starts with `what` (e.g. "无法保存工作簿“…”").
 // What a failed call was doing, for its message. Most calls succeed, and
 // naming a sheet would cost Calc a call of its own, so a description that
 // needs one is made only when the call fails.
@@ -65,6 +63,8 @@ private:
     std::function<QString()> describe_;
 };
 
+// Runs one spreadsheet call; any UNO failure becomes a SpreadsheetError whose
+// message starts with `what` (e.g. "无法保存工作簿“…”").
 template <class F>
 auto unoCall(const CallWhat &what, F &&f) -> decltype(f());
 [[noreturn]] void rethrowUno(const QString &what, const uno::Exception &e, bool disconnected = false);

@@ -232,6 +232,11 @@ TEST_F(PaperAnalysis, ConfirmRefusesWithAMessageOrWritesAndCloses)
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(workbook().sheets(RatesSheet).range("G3").value(), QVariant(Subject3));
     EXPECT_EQ(workbook().activeSheet().name(), RatesSheet);
+    // The dialog writes what it read for its check; the direct write reads
+    // the class sheet on its own: the sheet comes out the same.
+    const CellTable fromDialog = ratesSheet();
+    Write_Paper_Statistics(workbook(), "3", Subject3);
+    EXPECT_EQ(ratesSheet(), fromDialog);
 }
 
 }  // namespace
