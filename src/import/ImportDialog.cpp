@@ -480,12 +480,13 @@ void ImportDialog::fillSummary()
     }
     const int mismatches = plan_->count(Finding::NumberMismatch) + plan_->count(Finding::NameMismatch);
     lines << QString();
-    lines << QStringLiteral("找不到学生的行 %1 个，重复的行 %2 个，学号和姓名对不上的行 %3 个，有问题的行或格 %4 个。"
-                            "下表里的行和格不会导入，除非你在上面选择按学号或按姓名导入对不上的行。")
+    lines << QStringLiteral("找不到学生的行 %1 个，重复的行 %2 个，学号和姓名对不上的行 %3 个，有问题的行或格 %4 个。%5")
                  .arg(plan_->count(Finding::Unmatched))
                  .arg(plan_->count(Finding::Duplicate))
                  .arg(mismatches)
-                 .arg(plan_->count(Finding::Problem));
+                 .arg(plan_->count(Finding::Problem))
+                 .arg(mismatches > 0 ? QStringLiteral("下表里的行和格不会导入，只有你在下面选择导入的对不上的行除外。")
+                                     : QStringLiteral("下表里的行和格不会导入。"));
     lines << QStringLiteral("点“导入”之前工作簿不会有任何改动；导入前先在 backups 文件夹里留一份带日期的备份，导入后保存工作簿。");
     summaryLabel->setText(lines.join(u'\n'));
     findChild<QGroupBox *>(QStringLiteral("occupiedBox"))->setVisible(roster && !plan_->occupiedClasses().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "Columns.h"
+#include "FileErrors.h"
 #include "FileHash.h"
 #include "ImportCommands.h"
 #include "ImportDialog.h"
@@ -132,6 +133,30 @@ TEST(ImportColumns, TextEncodingAndSeparator)
     EXPECT_EQ(detectSeparator("学号\t姓名\t语文\n1\t张三\t90\n"), u'\t');
     EXPECT_EQ(detectSeparator("学号;姓名;语文\n1;张三;90,5\n"), u';');
     EXPECT_EQ(detectSeparator("学号,姓名,语文\n1,张三,90\n"), u',');
+}
+
+// The cause first, in the teacher's words; the system's text only after it in brackets.
+TEST(ImportFiles, FileErrorsSayTheCauseInChinese)
+{
+    QTemporaryDir dir;
+    QFile missing(dir.filePath("missing.csv"));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    QFile folder(dir.path());
+    QFile intoNowhere(dir.filePath("no-such-folder/清单.csv"));
+    EXPECT_FALSE(intoNowhere.open(QIODevice::WriteOnly));
+    QFile full("/dev/full");
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    const bool written = full.write(QByteArray(1 << 16, 'x')) >= 0 && full.flush();
+    EXPECT_FALSE(written);
+    const std::vector<std::pair<QString, QString>> cases = {
+        {fileReadProblem(missing), "文件不存在"},
+        {fileReadProblem(folder), "这是一个文件夹"},
+        {fileWriteProblem(intoNowhere), "文件夹不存在"},
+        {fileWriteProblem(full), "写入失败，磁盘可能已满"}};
+    for (const auto &[text, cause] : cases) {
+        EXPECT_TRUE(text.startsWith(cause)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(u'）')) << text.toStdString();  // Qt's own words, kept in brackets
+    }
 }
 
 WorkbookState threeClasses(QList<int> occupied = {})
@@ -666,6 +691,7 @@ TEST(ImportDialogTest, HeaderlessBig5FileAndAPictureThroughThePreview)
     ASSERT_EQ(script.messages().size(), 1);
     EXPECT_TRUE(script.messages()[0].text.startsWith(QStringLiteral("文件看起来不是 GB18030 编码的文本")));
     EXPECT_FALSE(dialog->warningLabel->isHidden());
+    shoot(dialog, "import-encoding-warning");
     dialog->encodingCombo->setCurrentText("Big5");
     EXPECT_TRUE(dialog->warningLabel->isHidden());
     shoot(dialog, "import-headerless-preview");
