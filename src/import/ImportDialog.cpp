@@ -238,7 +238,7 @@ ImportDialog::ImportDialog(ImportKind kind, const WorkbookState &state, ImportBa
     });
     connect(encodingCombo, &QComboBox::currentTextChanged, this, [this](const QString &encoding) {
         if (table_ && encoding != table_->encoding)
-            openFile(table_->path, encoding);
+            openFile(QString(table_->path), encoding);  // a copy: reading replaces table_
     });
     connect(takeByNumberCheck, &QCheckBox::toggled, this, &ImportDialog::fillSummary);
     connect(takeByNameCheck, &QCheckBox::toggled, this, &ImportDialog::fillSummary);
