@@ -4,6 +4,7 @@
 
 #include "SourceFile.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -85,6 +86,23 @@ int Find_Header_Row(const QList<QStringList> &rows, const QList<Subject> &subjec
     return 0;
 }
 
+bool Looks_Like_Student_Row(const QStringList &row, const QList<Subject> &subjects)
+{
+    bool number = false, name = false;
+    for (const QString &cell : row) {
+        const QString text = plainText(cell);
+        if (text.isEmpty())
+            continue;
+        if (knownColumn(text, subjects))
+            return false;
+        if (text.size() >= 4 && std::all_of(text.begin(), text.end(), isDigit))
+            number = true;
+        else if (std::none_of(text.begin(), text.end(), isDigit) && text.size() <= 20)
+            name = true;
+    }
+    return number && name;
+}
+
 QList<ColumnTarget> Map_Columns(const QStringList &header, const QList<Subject> &subjects)
 {
     QList<ColumnTarget> targets;
@@ -132,6 +150,13 @@ QString studentKey(const QString &cell)
     return key.toUpper();
 }
 
+QString nameKey(const QString &cell)
+{
+    QString key = plainText(cell);
+    key.remove(u' ');
+    return key;
+}
+
 Mark parseMark(const QString &cell)
 {
     const QString text = plainText(cell);
@@ -140,6 +165,10 @@ Mark parseMark(const QString &cell)
                                        QStringLiteral("－"), QStringLiteral("／")};
     if (absent.contains(text))
         return {Mark::Absent};
+    // Digits with at most one point, an optional sign in front.
+    static const QRegularExpression plainDecimal(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    if (!plainDecimal.match(text).hasMatch())
+        return {Mark::Invalid};
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v))

@@ -35,6 +35,11 @@ std::optional<ColumnTarget> knownColumn(const QString &header, const QList<Subje
 // (0-based), or 0 when no row is.
 int Find_Header_Row(const QList<QStringList> &rows, const QList<Subject> &subjects);
 
+// Whether `row` reads as a student rather than a header: a cell that looks
+// like a 学号 (four or more digits), a cell that looks like a name (text
+// with no digits) and no known column name.
+bool Looks_Like_Student_Row(const QStringList &row, const QList<Subject> &subjects);
+
 // One target per column of `header`; each of 学号, 姓名, 班级 and each subject
 // goes to the first column that names it, later ones are ignored.
 QList<ColumnTarget> Map_Columns(const QStringList &header, const QList<Subject> &subjects);
@@ -48,7 +53,12 @@ std::optional<int> classNumberOf(const QString &cell);
 // ("0301" matches the number 301).
 QString studentKey(const QString &cell);
 
-// A mark cell: a number, an absence (blank, 缺考, 缺, -, /), or neither.
+// A name as compared between the file and the workbook: plain text without
+// spaces ("张　三" is 张三).
+QString nameKey(const QString &cell);
+
+// A mark cell: a plain decimal number ("95", "87.5", "-3"), an absence
+// (blank, 缺考, 缺, -, /), or neither: no exponent, hex or thousands separator.
 struct Mark {
     enum Kind { Number, Absent, Invalid } kind = Absent;
     double value = 0;

@@ -16,9 +16,9 @@ QPointer<ImportDialog> theDialog;
 ImportBackend sessionBackend()
 {
     ImportBackend backend;
-    backend.readFile = [](QWidget *parent, const QString &path) {
+    backend.readFile = [](QWidget *parent, const QString &path, const QString &encoding) {
         std::optional<SourceTable> table;
-        session::runHandler(parent, [&] { table = Read_Source_File(*xlApp, path); });
+        session::runHandler(parent, [&] { table = Read_Source_File(*xlApp, path, encoding); });
         return table;
     };
     backend.readWorkbook = [](QWidget *parent) {

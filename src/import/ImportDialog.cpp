@@ -1,9 +1,11 @@
 #include "ImportDialog.h"
 
+#include "FileErrors.h"
 #include "Layout.h"
 #include "MessageBox.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -64,6 +66,11 @@ int comboCode(const ColumnTarget &t)
     return 0;
 }
 
+bool isHeader(const QStringList &row, const QList<Subject> &subjects)
+{
+    return std::count_if(row.begin(), row.end(), [&](const QString &c) { return knownColumn(c, subjects).has_value(); }) >= 2;
+}
+
 ColumnTarget targetOfCode(int code)
 {
     switch (code) {
@@ -107,9 +114,30 @@ ImportDialog::ImportDialog(ImportKind kind, const WorkbookState &state, ImportBa
     browseButton = new QPushButton(QStringLiteral("选择文件…"));
     fileRow->addWidget(browseButton);
     sourceLayout->addLayout(fileRow);
+    auto *infoRow = new QHBoxLayout;
     fileInfo = new QLabel;
-    sourceLayout->addWidget(fileInfo);
+    infoRow->addWidget(fileInfo);
+    infoRow->addSpacing(24);
+    encodingLabel = new QLabel(QStringLiteral("编码："));
+    infoRow->addWidget(encodingLabel);
+    encodingCombo = new QComboBox;
+    encodingCombo->addItems(TextEncodings);
+    encodingCombo->setToolTip(QStringLiteral("姓名显示成乱码时，换一种编码试试"));
+    infoRow->addWidget(encodingCombo);
+    infoRow->addStretch(1);
+    sourceLayout->addLayout(infoRow);
+    encodingLabel->setVisible(false);
+    encodingCombo->setVisible(false);
+    warningLabel = new QLabel;
+    warningLabel->setWordWrap(true);
+    warningLabel->setTextFormat(Qt::PlainText);
+    warningLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    warningLabel->setVisible(false);
+    sourceLayout->addWidget(warningLabel);
     auto *optionsRow = new QHBoxLayout;
+    noHeaderCheck = new QCheckBox(QStringLiteral("没有标题行（第一行就是学生）"));
+    optionsRow->addWidget(noHeaderCheck);
+    optionsRow->addSpacing(16);
     optionsRow->addWidget(new QLabel(QStringLiteral("标题行是第")));
     headerSpin = new QSpinBox;
     headerSpin->setRange(1, 1);
@@ -123,6 +151,10 @@ ImportDialog::ImportDialog(ImportKind kind, const WorkbookState &state, ImportBa
     optionsRow->addWidget(classCombo);
     optionsRow->addStretch(1);
     sourceLayout->addLayout(optionsRow);
+    headerHint = new QLabel;
+    headerHint->setWordWrap(true);
+    headerHint->setVisible(false);
+    sourceLayout->addWidget(headerHint);
     sourceLayout->addWidget(new QLabel(QStringLiteral("预览（前 %1 行）；在第一行为每一列选择它的内容，总分和名次由工作簿自己计算：")
                                            .arg(PreviewRows)));
     previewTable = new QTableWidget;
@@ -155,6 +187,14 @@ ImportDialog::ImportDialog(ImportKind kind, const WorkbookState &state, ImportBa
     occupied->setVisible(false);
     occupied->setObjectName(QStringLiteral("occupiedBox"));
     summaryLayout->addWidget(occupied);
+    mismatchBox = new QGroupBox(QStringLiteral("学号和姓名对不上的行（默认不导入）"));
+    auto *mismatchLayout = new QVBoxLayout(mismatchBox);
+    takeByNumberCheck = new QCheckBox(QStringLiteral("学号相同、姓名或班级不同的行，按学号导入"));
+    takeByNameCheck = new QCheckBox(QStringLiteral("姓名相同、学号不同的行，按姓名导入"));
+    mismatchLayout->addWidget(takeByNumberCheck);
+    mismatchLayout->addWidget(takeByNameCheck);
+    mismatchBox->setVisible(false);
+    summaryLayout->addWidget(mismatchBox);
     findingsTable = new QTableWidget(0, 4);
     findingsTable->setHorizontalHeaderLabels(
         {QStringLiteral("类别"), QStringLiteral("文件行号"), QStringLiteral("班级"), QStringLiteral("说明")});
@@ -177,7 +217,9 @@ ImportDialog::ImportDialog(ImportKind kind, const WorkbookState &state, ImportBa
 
     for (auto [w, name] : std::initializer_list<std::pair<QWidget *, const char *>>{
              {fileEdit, "fileEdit"}, {browseButton, "browseButton"}, {fileInfo, "fileInfo"},
-             {headerSpin, "headerSpin"}, {classCombo, "classCombo"}, {previewTable, "previewTable"},
+             {encodingCombo, "encodingCombo"}, {warningLabel, "warningLabel"}, {noHeaderCheck, "noHeaderCheck"},
+             {headerHint, "headerHint"}, {mismatchBox, "mismatchBox"}, {takeByNumberCheck, "takeByNumberCheck"},
+             {takeByNameCheck, "takeByNameCheck"}, {headerSpin, "headerSpin"}, {classCombo, "classCombo"}, {previewTable, "previewTable"},
              {nextButton, "nextButton"}, {cancel1, "cancelButton"}, {summaryLabel, "summaryLabel"},
              {findingsTable, "findingsTable"}, {skipRadio, "skipRadio"}, {replaceRadio, "replaceRadio"},
              {saveListButton, "saveListButton"}, {backButton, "backButton"}, {importButton, "importButton"},
@@ -189,6 +231,17 @@ ImportDialog::ImportDialog(ImportKind kind, const WorkbookState &state, ImportBa
         fillPreview();
         mapColumnsFromHeader();
     });
+    connect(noHeaderCheck, &QCheckBox::toggled, this, [this](bool none) {
+        headerSpin->setEnabled(!none);
+        fillPreview();
+        mapColumnsFromHeader();
+    });
+    connect(encodingCombo, &QComboBox::currentTextChanged, this, [this](const QString &encoding) {
+        if (table_ && encoding != table_->encoding)
+            openFile(QString(table_->path), encoding);  // a copy: reading replaces table_
+    });
+    connect(takeByNumberCheck, &QCheckBox::toggled, this, &ImportDialog::fillSummary);
+    connect(takeByNameCheck, &QCheckBox::toggled, this, &ImportDialog::fillSummary);
     connect(nextButton, &QPushButton::clicked, this, &ImportDialog::showSummary);
     connect(cancel1, &QPushButton::clicked, this, &QDialog::reject);
     connect(cancel2, &QPushButton::clicked, this, &QDialog::reject);
@@ -210,27 +263,57 @@ void ImportDialog::chooseFile()
         openFile(path);
 }
 
-void ImportDialog::openFile(const QString &path)
+void ImportDialog::openFile(const QString &path, const QString &encoding)
 {
-    std::optional<SourceTable> table = backend_.readFile(this, path);
-    if (!table)
+    std::optional<SourceTable> table = backend_.readFile(this, path, encoding);
+    if (!table) {
+        const QSignalBlocker block(encodingCombo);
+        if (table_)
+            encodingCombo->setCurrentText(table_->encoding);
         return;
+    }
     table_ = std::move(table);
     plan_.reset();
     fileEdit->setText(QDir::toNativeSeparators(table_->path));
+    const bool text = !table_->encoding.isEmpty();
     QString info = QStringLiteral("共 %1 行").arg(table_->rows.size());
-    if (!table_->encoding.isEmpty())
-        info += QStringLiteral("；文本文件，编码 %1，分隔符为%2").arg(table_->encoding, separatorName(table_->separator));
+    if (text)
+        info += QStringLiteral("；文本文件，分隔符为%1").arg(separatorName(table_->separator));
     fileInfo->setText(info);
     {
-        const QSignalBlocker block(headerSpin);
-        headerSpin->setRange(1, int(table_->rows.size()));
-        headerSpin->setValue(Find_Header_Row(table_->rows, state_.subjects) + 1);
+        const QSignalBlocker block(encodingCombo);
+        encodingCombo->setCurrentText(table_->encoding);
     }
+    encodingLabel->setVisible(text);
+    encodingCombo->setVisible(text);
+    warningLabel->setText(table_->textWarning);
+    warningLabel->setVisible(!table_->textWarning.isEmpty());
+
+    // The header row: the first row naming two known columns; without one,
+    // a first row that reads as a student suggests there is no header at all.
+    const int found = Find_Header_Row(table_->rows, state_.subjects);
+    const bool suggestNoHeader = !isHeader(table_->rows.value(found), state_.subjects) &&
+                                 Looks_Like_Student_Row(table_->rows.value(0), state_.subjects);
+    {
+        const QSignalBlocker blockSpin(headerSpin);
+        const QSignalBlocker blockCheck(noHeaderCheck);
+        headerSpin->setRange(1, int(table_->rows.size()));
+        headerSpin->setValue(found + 1);
+        noHeaderCheck->setChecked(suggestNoHeader);
+        headerSpin->setEnabled(!suggestNoHeader);
+    }
+    headerHint->setText(suggestNoHeader
+                            ? QStringLiteral("第一行看起来就是学生（有学号和姓名），所以选了“没有标题行”：请在预览的第一行为每一列选择它的内容。"
+                                             "如果第一行其实是标题，请取消这个选择。")
+                            : QString());
+    headerHint->setVisible(suggestNoHeader);
     fillPreview();
     mapColumnsFromHeader();
     nextButton->setEnabled(true);
     pages_->setCurrentIndex(0);
+    // Said before the teacher maps any column by text that may be garbled.
+    if (!table_->textWarning.isEmpty())
+        platform::msgBox(this, table_->textWarning);
 }
 
 void ImportDialog::fillPreview()
@@ -253,7 +336,7 @@ void ImportDialog::fillPreview()
         previewTable->setCellWidget(0, c, combo);
         connect(combo, &QComboBox::currentIndexChanged, this, &ImportDialog::updateClassChoice);
     }
-    const int headerRow = headerSpin->value() - 1;
+    const int headerRow = noHeaderCheck->isChecked() ? ImportChoices::NoHeader : headerSpin->value() - 1;
     for (int r = 0; r < shown; ++r) {
         verticalLabels << QString::number(r + 1);
         const QStringList &row = table_->rows[r];
@@ -279,7 +362,8 @@ void ImportDialog::mapColumnsFromHeader()
 {
     if (!table_)
         return;
-    const QStringList header = table_->rows.value(headerSpin->value() - 1);
+    // Without a header row every column is the teacher's to name.
+    const QStringList header = noHeaderCheck->isChecked() ? QStringList() : table_->rows.value(headerSpin->value() - 1);
     const QList<ColumnTarget> targets = Map_Columns(header, state_.subjects);
     for (int c = 0; c < previewTable->columnCount(); ++c) {
         QComboBox *combo = columnCombo(c);
@@ -299,10 +383,12 @@ ImportChoices ImportDialog::choices() const
 {
     ImportChoices choices;
     choices.kind = kind_;
-    choices.headerRow = headerSpin->value() - 1;
+    choices.headerRow = noHeaderCheck->isChecked() ? ImportChoices::NoHeader : headerSpin->value() - 1;
     for (int c = 0; c < previewTable->columnCount(); ++c)
         choices.columns << targetOfCode(columnCombo(c)->currentData().toInt());
     choices.chosenClass = classCombo->currentData().toInt();
+    choices.takeByNumber = takeByNumberCheck->isChecked();
+    choices.takeByName = takeByNameCheck->isChecked();
     return choices;
 }
 
@@ -344,11 +430,39 @@ void ImportDialog::showSummary()
     std::optional<WorkbookState> state = backend_.readWorkbook(this);
     if (!state)
         return;
+    // Refused here, before a summary that would promise a backup and a save.
+    if (state->readOnly) {
+        platform::msgBox(this, QStringLiteral("不能导入：工作簿是以只读方式打开的（可能正被别的程序占用，或没有写入权限），"
+                                              "导入的内容无法保存。请关闭别处打开的这个工作簿，再重新启动本软件。"));
+        return;
+    }
     state_ = *state;
-    plan_ = Make_Import_Plan(*table_, choices(), state_);
+    {
+        const QSignalBlocker byNumber(takeByNumberCheck);
+        const QSignalBlocker byName(takeByNameCheck);
+        takeByNumberCheck->setChecked(false);
+        takeByNameCheck->setChecked(false);
+    }
+    skipRadio->setChecked(true);
+    fillSummary();
+    pages_->setCurrentIndex(1);
+}
+
+void ImportDialog::fillSummary()
+{
+    if (!table_)
+        return;
+    const ImportChoices chosen = choices();
+    plan_ = Make_Import_Plan(*table_, chosen, state_);
 
     const bool roster = kind_ == ImportKind::Roster;
     QStringList lines;
+    if (chosen.headerRow == ImportChoices::NoHeader)
+        lines << QStringLiteral("没有标题行：从第 1 行起每一行都是学生。");
+    else if (chosen.headerRow == 0)
+        lines << QStringLiteral("标题行是第 1 行，它不导入。");
+    else
+        lines << QStringLiteral("标题行是第 %1 行，它和上面的 %2 行不导入。").arg(chosen.headerRow + 1).arg(chosen.headerRow);
     if (plan_->classes.isEmpty())
         lines << QStringLiteral("没有可以导入的内容。");
     for (const ClassPlan &c : plan_->classes) {
@@ -358,23 +472,27 @@ void ImportDialog::showSummary()
                          .arg(c.students)
                          .arg(c.occupied ? QStringLiteral("（这个班已有学生）") : QString());
         else
-            lines << QStringLiteral("%1：%2 名学生，%3 个成绩")
+            lines << QStringLiteral("%1：%2 名学生，%3 个成绩，%4 个缺考")
                          .arg(layout::classSheetName(c.classNumber))
                          .arg(c.students)
-                         .arg(c.markCells);
+                         .arg(c.markCells)
+                         .arg(c.absences);
     }
-    int counts[3] = {0, 0, 0};
-    for (const Finding &f : plan_->findings)
-        ++counts[f.kind];
+    const int mismatches = plan_->count(Finding::NumberMismatch) + plan_->count(Finding::NameMismatch);
     lines << QString();
-    lines << QStringLiteral("找不到学生的行 %1 个，重复的行 %2 个，有问题的行或格 %3 个（见下表，它们不会导入）。")
-                 .arg(counts[Finding::Unmatched])
-                 .arg(counts[Finding::Duplicate])
-                 .arg(counts[Finding::Problem]);
+    lines << QStringLiteral("找不到学生的行 %1 个，重复的行 %2 个，学号和姓名对不上的行 %3 个，有问题的行或格 %4 个。%5")
+                 .arg(plan_->count(Finding::Unmatched))
+                 .arg(plan_->count(Finding::Duplicate))
+                 .arg(mismatches)
+                 .arg(plan_->count(Finding::Problem))
+                 .arg(mismatches > 0 ? QStringLiteral("下表里的行和格不会导入，只有你在下面选择导入的对不上的行除外。")
+                                     : QStringLiteral("下表里的行和格不会导入。"));
     lines << QStringLiteral("点“导入”之前工作簿不会有任何改动；导入前先在 backups 文件夹里留一份带日期的备份，导入后保存工作簿。");
     summaryLabel->setText(lines.join(u'\n'));
     findChild<QGroupBox *>(QStringLiteral("occupiedBox"))->setVisible(roster && !plan_->occupiedClasses().isEmpty());
-    skipRadio->setChecked(true);
+    takeByNumberCheck->setVisible(plan_->count(Finding::NumberMismatch) > 0);
+    takeByNameCheck->setVisible(plan_->count(Finding::NameMismatch) > 0);
+    mismatchBox->setVisible(mismatches > 0);
 
     findingsTable->setRowCount(int(plan_->findings.size()));
     for (int i = 0; i < plan_->findings.size(); ++i) {
@@ -387,7 +505,6 @@ void ImportDialog::showSummary()
     }
     findingsTable->resizeColumnsToContents();
     importButton->setEnabled(!plan_->classes.isEmpty());
-    pages_->setCurrentIndex(1);
 }
 
 void ImportDialog::saveFindings()
@@ -403,7 +520,8 @@ void ImportDialog::saveFindings()
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Findings_Csv(*plan_)) < 0 ||
         !file.flush()) {
-        platform::msgBox(this, QStringLiteral("清单没有保存：无法写入“%1”（%2）。").arg(path, file.errorString()));
+        platform::msgBox(this, QStringLiteral("清单没有保存：无法写入“%1”：%2。")
+                                   .arg(QDir::toNativeSeparators(path), fileWriteProblem(file)));
         return;
     }
 }
@@ -425,9 +543,10 @@ void ImportDialog::runImport()
         for (int k : result->classes)
             names << layout::classSheetName(k);
         parts << (roster ? QStringLiteral("已导入 %1 名学生到 %2。").arg(result->students).arg(names.join(u'、'))
-                         : QStringLiteral("已导入 %1 名学生的 %2 个成绩到 %3。")
+                         : QStringLiteral("已导入 %1 名学生的 %2 个成绩和 %3 个缺考到 %4。")
                                .arg(result->students)
                                .arg(result->markCells)
+                               .arg(result->absences)
                                .arg(names.join(u'、')));
         parts << QStringLiteral("工作簿已保存；导入前的备份：%1").arg(QDir::toNativeSeparators(result->backup));
     }
@@ -437,8 +556,8 @@ void ImportDialog::runImport()
             names << layout::classSheetName(k);
         parts << QStringLiteral("%1 已有学生，按你的选择跳过。").arg(names.join(u'、'));
     }
-    if (!plan_->findings.isEmpty())
-        parts << QStringLiteral("有 %1 行或格没有导入，见清单。").arg(plan_->findings.size());
+    if (const int leftOut = plan_->findingsLeftOut(); leftOut > 0)
+        parts << QStringLiteral("有 %1 行或格没有导入，见清单。").arg(leftOut);
     platform::msgBox(this, platform::paragraphs(parts));
     accept();
 }

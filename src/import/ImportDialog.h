@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,7 +26,9 @@ namespace quorvane::import {
 
 struct ImportBackend {
     // Each returns nothing when it failed (having told the teacher why).
-    std::function<std::optional<SourceTable>(QWidget *parent, const QString &path)> readFile;
+    // `encoding` empty: the one the text file seems to be in.
+    std::function<std::optional<SourceTable>(QWidget *parent, const QString &path, const QString &encoding)>
+        readFile;
     std::function<std::optional<WorkbookState>(QWidget *parent)> readWorkbook;
     std::function<std::optional<ImportResult>(QWidget *parent, const SourceTable &table,
                                               const ImportChoices &choices, bool replaceOccupied)>
@@ -45,11 +49,19 @@ public:
     QLineEdit *fileEdit;
     QPushButton *browseButton;
     QLabel *fileInfo;
+    QLabel *encodingLabel;
+    QComboBox *encodingCombo;  // text files: the encoding the file is read in
+    QLabel *warningLabel;      // the text does not read as that encoding
+    QCheckBox *noHeaderCheck;  // 没有标题行（第一行就是学生）
     QSpinBox *headerSpin;      // 1-based row of the file
+    QLabel *headerHint;        // why no header row was suggested
     QComboBox *classCombo;     // the class of every row when no column is 班级
     QTableWidget *previewTable;  // row 0: a combo per column; then the file's first rows
     QPushButton *nextButton;
     QLabel *summaryLabel;
+    QGroupBox *mismatchBox;
+    QCheckBox *takeByNumberCheck;  // rows whose 学号 is a student the 姓名 or 班级 is not
+    QCheckBox *takeByNameCheck;    // rows whose 姓名 is a student with another 学号
     QTableWidget *findingsTable;
     QRadioButton *skipRadio;
     QRadioButton *replaceRadio;
@@ -58,7 +70,8 @@ public:
     QPushButton *importButton;
 
 public slots:
-    void openFile(const QString &path);  // reads it and fills the preview
+    // Reads it (a text file in `encoding`, or the one it seems to be in) and fills the preview.
+    void openFile(const QString &path, const QString &encoding = {});
     void chooseFile();
     void showSummary();                  // 下一步
     void saveFindings();                 // 保存清单…
@@ -66,6 +79,7 @@ public slots:
 
 private:
     void fillPreview();
+    void fillSummary();  // the plan under the current choices, on the workbook last read
     void mapColumnsFromHeader();
     void updateClassChoice();  // the chosen class counts only without a 班级 column
     QComboBox *columnCombo(int column) const;

@@ -25,22 +25,32 @@ struct WorkbookState {
     int classCount = 0;
     QList<Subject> subjects;       // named slots only
     QMap<int, ClassRoster> classes;  // every class 1 … classCount whose sheet exists
+    bool readOnly = false;           // opened read-only: an import could not be saved
 };
 
 // The teacher's choices in the dialog.
 struct ImportChoices {
     ImportKind kind = ImportKind::Roster;
-    int headerRow = 0;               // 0-based row of the table
+    int headerRow = 0;               // 0-based row of the table; NoHeader: every row is a student
     QList<ColumnTarget> columns;     // one per column; missing ones are ignored
     int chosenClass = 0;             // the class of every row when no column is 班级
+    // Marks: rows whose 学号 names a student the 姓名 or 班级 does not are
+    // written to the 学号's student; rows whose 姓名 names a student with
+    // another 学号 are written to that student. Otherwise neither is written.
+    bool takeByNumber = false;
+    bool takeByName = false;
+    static constexpr int NoHeader = -1;
 };
 
 // One listed row or cell; `fileRow` is the row number as the file shows it.
 struct Finding {
-    enum Kind { Unmatched, Duplicate, Problem } kind = Problem;
+    // NumberMismatch: the 学号 is a workbook student's, the 姓名 or 班级
+    // another's; NameMismatch: the 姓名 is a workbook student's whose 学号 differs.
+    enum Kind { Unmatched, Duplicate, Problem, NumberMismatch, NameMismatch } kind = Problem;
     int fileRow = 0;
     int classNumber = 0;  // 0 when not known
     QString detail;
+    bool imported = false;  // a mismatch the teacher chose to take
 };
 
 struct ClassPlan {
@@ -49,7 +59,8 @@ struct ClassPlan {
     QStringList numbers, names;    // roster: in file order, at most 72
     QList<QList<QVariant>> marks;  // marks: G3:R74 as it will be (72 × 12)
     int students = 0;              // students written (roster) or given marks (marks)
-    int markCells = 0;             // marks: cells written, blanks for absences included
+    int markCells = 0;             // marks: marks written
+    int absences = 0;              // marks: cells emptied for an absence
 };
 
 struct ImportPlan {
@@ -58,6 +69,9 @@ struct ImportPlan {
     QList<Finding> findings;       // in file order
     int students() const;
     int markCells() const;
+    int absences() const;
+    int findingsLeftOut() const;   // findings whose row or cell is not written
+    int count(Finding::Kind kind) const;
     QList<int> occupiedClasses() const;
 };
 

@@ -93,6 +93,7 @@ QList<QVariant> padded(QList<QVariant> cells)
 WorkbookState Read_Workbook_State(const Workbook &wb)
 {
     WorkbookState state;
+    state.readOnly = wb.readOnly();
     Worksheet main = wb.sheets(MainSheet);
     const QVariant count = main.range(ClassCountCell).value();
     state.classCount = std::clamp(int(count.toDouble()), 0, MaxClasses);
@@ -152,6 +153,7 @@ ImportResult Apply_Import_Plan(Workbook &wb, const ImportPlan &plan, bool replac
         result.classes << c->classNumber;
         result.students += c->students;
         result.markCells += c->markCells;
+        result.absences += c->absences;
     }
     pause.reset();  // one recalculation, before the save
     wb.save();

@@ -8,7 +8,7 @@
 
 namespace quorvane::import {
 
-// Class count, named subjects with their full marks, and the student rows
+// Whether the workbook is read-only, class count, named subjects with their full marks, and the student rows
 // (B, D, G:R) of every class sheet 1 … N: one read per class.
 WorkbookState Read_Workbook_State(const Workbook &wb);
 
@@ -17,6 +17,7 @@ struct ImportResult {
     QList<int> skipped;   // classes that held students and were left alone
     int students = 0;
     int markCells = 0;
+    int absences = 0;
     QString backup;       // the dated copy made first
 };
 

@@ -1,9 +1,12 @@
 // The school's file, read through Calc itself: Calc knows .xls, .xlsx and
 // .ods far better than we could, and its text import reads a CSV once it is
-// told the encoding and the separator, which we find out first.
+// told the separator. A text file is decoded here first, in the encoding
+// found or chosen, and handed to Calc as UTF-8, so the preview's warning
+// about stray characters speaks of exactly the text Calc reads.
 
 #include "SourceFile.h"
 
+#include "FileErrors.h"
 #include "UnoSession.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -19,7 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <cmath>
+#include <optional>
 
 namespace quorvane::import {
 
@@ -40,21 +46,58 @@ PropertyValue property(const char *name, const uno::Any &value)
     return p;
 }
 
-// Calc's text import: the separator, '"' as quote, the encoding, from line 1,
-// every column formatted as text (a number stays as written, "0301" keeps its
-// zero and "=…" is never a formula), Chinese locale, quoted fields as text,
-// no special-number detection, formulas not evaluated.
-rtl::OUString textImportOptions(QChar separator, const QString &encoding)
+// Calc's text import: the separator, '"' as quote, UTF-8 (rtl encoding 76),
+// from line 1, every column formatted as text (a number stays as written,
+// "0301" keeps its zero and "=…" is never a formula), Chinese locale, quoted
+// fields as text, no special-number detection, formulas not evaluated.
+rtl::OUString textImportOptions(QChar separator)
 {
     QStringList formats;
     for (int c = 1; c <= TextImportColumns; ++c)
         formats << QStringLiteral("%1/2").arg(c);
-    const int charset = encoding == QLatin1String("GB18030") ? 85 : 76;  // rtl text encodings
-    return toOU(QStringLiteral("%1,34,%2,1,%3,2052,true,false,false,false,false,false,false")
+    return toOU(QStringLiteral("%1,34,76,1,%2,2052,true,false,false,false,false,false,false")
                     .arg(int(separator.unicode()))
-                    .arg(charset)
                     .arg(formats.join(u'/')));
 }
+
+// Zero bytes at odd (little-endian) or even (big-endian) offsets in most
+// pairs of the first kilobytes: UTF-16 without a byte-order mark. A binary
+// file has its zeros at both.
+std::optional<bool> utf16LittleEndian(const QByteArray &bytes)
+{
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
+    if (n < 4)
+        return std::nullopt;
+    qsizetype evenZeros = 0, oddZeros = 0;
+    for (qsizetype i = 0; i < n; i += 2) {
+        evenZeros += bytes[i] == '\0';
+        oddZeros += bytes[i + 1] == '\0';
+    }
+    const qsizetype pairs = n / 2;
+    if (oddZeros * 5 >= pairs && evenZeros * 50 < pairs)
+        return true;
+    if (evenZeros * 5 >= pairs && oddZeros * 50 < pairs)
+        return false;
+    return std::nullopt;
+}
+
+// A character that has no place in a name list or a mark sheet: the decoder's
+// replacement character, a control character other than tab and line ends,
+// or a private-use one (what Big5 or Shift-JIS bytes become in GB18030).
+bool strayCharacter(char16_t u)
+{
+    return u == 0xFFFD || (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F) ||
+           (u >= 0xE000 && u <= 0xF8FF);
+}
+
+qsizetype strayCharacters(const QString &text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return strayCharacter(c.unicode()); });
+}
+
+// A cell's number as the text a teacher reads. Whole numbers beyond 15
+// digits are written out in full, never in e-notation, and noted by the caller.
+QString numberText(double number) { return std::abs(number) >= 1e15 && std::isfinite(number) ? QString::number(number, 'f', 0) : cellText(number); }
 
 void closeDocument(const uno::Reference<css::lang::XComponent> &component)
 {
@@ -72,7 +115,7 @@ void closeDocument(const uno::Reference<css::lang::XComponent> &component)
 }
 
 QList<QStringList> readFirstSheet(const uno::Reference<css::sheet::XSpreadsheetDocument> &document,
-                                  const QString &what)
+                                  const QString &what, QSet<std::pair<int, int>> &longNumbers)
 {
     uno::Reference<css::container::XIndexAccess> sheets(document->getSheets(), uno::UNO_QUERY_THROW);
     if (sheets->getCount() < 1)
@@ -99,9 +142,11 @@ QList<QStringList> readFirstSheet(const uno::Reference<css::sheet::XSpreadsheetD
         for (const uno::Any &cell : line) {
             double number;
             rtl::OUString text;
-            if (cell >>= number)
-                row << cellText(number);
-            else if (cell >>= text)
+            if (cell >>= number) {
+                if (std::abs(number) >= 1e15)
+                    longNumbers.insert({int(rows.size()), int(row.size())});
+                row << numberText(number);
+            } else if (cell >>= text)
                 row << toQ(text);
             else
                 row << QString();
@@ -127,9 +172,57 @@ QString detectTextEncoding(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QStringLiteral("UTF-8");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || utf16LittleEndian(bytes))
+        return QStringLiteral("UTF-16");
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)utf8.decode(bytes).operator QString();
-    return utf8.hasError() ? QStringLiteral("GB18030") : QStringLiteral("UTF-8");
+    if (!utf8.hasError())
+        return QStringLiteral("UTF-8");
+    const QByteArray head = bytes.left(256 * 1024);
+    if (strayCharacters(decodeText(head, QStringLiteral("GB18030"))) > 0 &&
+        strayCharacters(decodeText(head, QStringLiteral("Big5"))) == 0)
+        return QStringLiteral("Big5");
+    return QStringLiteral("GB18030");
+}
+
+QString decodeText(const QByteArray &bytes, const QString &encoding)
+{
+    if (encoding == QLatin1String("UTF-16")) {
+        // Qt reads the byte-order mark; without one, the zero bytes tell.
+        const bool big = !bytes.startsWith("\xFF\xFE") &&
+                         (bytes.startsWith("\xFE\xFF") || utf16LittleEndian(bytes) == false);
+        QStringDecoder decoder(big ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+                               QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    const QByteArray name = encoding == QLatin1String("Shift-JIS") ? QByteArrayLiteral("Shift_JIS")
+                            : encoding == QLatin1String("Big5")    ? QByteArrayLiteral("windows-950")
+                                                                   : encoding.toLatin1();
+    QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return {};
+    QString text = decoder.decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QString textEncodingWarning(const QByteArray &bytes, const QString &encoding)
+{
+    const QString text = decodeText(bytes, encoding);
+    const qsizetype stray = strayCharacters(text);
+    if (stray == 0)
+        return {};
+    const bool binary = bytes.contains('\0') && encoding != QLatin1String("UTF-16");
+    return QStringLiteral("文件看起来不是 %1 编码的文本：%2里有 %3 个无法识别的字符或控制字符。"
+                          "请在“编码”里换一种编码，看预览里的姓名是否正常；%4")
+        .arg(encoding, binary ? QStringLiteral("它含有二进制数据，") : QStringLiteral("文字"))
+        .arg(stray)
+        .arg(binary ? QStringLiteral("如果它本来就不是文本文件（比如改了扩展名的图片），请选择学校导出的表格文件。")
+                    : QStringLiteral("在那之前不要对应各列。"));
 }
 
 QChar detectSeparator(const QString &text)
@@ -177,7 +270,7 @@ QString plainText(const QString &cell)
     return out.trimmed();
 }
 
-SourceTable Read_Source_File(Application &app, const QString &path)
+SourceTable Read_Source_File(Application &app, const QString &path, const QString &encoding)
 {
     const QFileInfo info(path);
     const QString what = QStringLiteral("无法读取文件“%1”").arg(info.fileName());
@@ -198,16 +291,26 @@ SourceTable Read_Source_File(Application &app, const QString &path)
         property("MacroExecutionMode", uno::Any(sal_Int16(0))),  // never run macros
         property("UpdateDocMode", uno::Any(sal_Int16(0))),       // never update external links
     };
+    QString loadPath = table.path;
+    QTemporaryDir decoded;  // the text file as UTF-8, for Calc; removed after the load
     if (isTextFile(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw SpreadsheetError(what + QStringLiteral("：%1。").arg(file.errorString()));
+            throw SpreadsheetError(what + QStringLiteral("：%1。").arg(fileReadProblem(file)));
         const QByteArray bytes = file.read(MaxFileBytes);
-        table.encoding = detectTextEncoding(bytes);
-        auto decoder = QStringDecoder(table.encoding == QLatin1String("UTF-8") ? "UTF-8" : "GB18030");
-        table.separator = detectSeparator(decoder.decode(bytes.left(64 * 1024)));
+        if (file.error() != QFileDevice::NoError)
+            throw SpreadsheetError(what + QStringLiteral("：%1。").arg(fileReadProblem(file)));
+        table.encoding = TextEncodings.contains(encoding) ? encoding : detectTextEncoding(bytes);
+        table.textWarning = textEncodingWarning(bytes, table.encoding);
+        const QString text = decodeText(bytes, table.encoding);
+        table.separator = detectSeparator(text.left(64 * 1024));
+        QFile utf8(decoded.filePath(QStringLiteral("source.csv")));
+        if (!decoded.isValid() || !utf8.open(QIODevice::WriteOnly) || utf8.write(text.toUtf8()) < 0 || !utf8.flush())
+            throw SpreadsheetError(what + QStringLiteral("：临时文件夹里%1。").arg(fileWriteProblem(utf8)));
+        utf8.close();
+        loadPath = utf8.fileName();
         args << property("FilterName", uno::Any(rtl::OUString("Text - txt - csv (StarCalc)")))
-             << property("FilterOptions", uno::Any(textImportOptions(table.separator, table.encoding)));
+             << property("FilterOptions", uno::Any(textImportOptions(table.separator)));
     }
 
     const auto session = app.uno();
@@ -215,7 +318,7 @@ SourceTable Read_Source_File(Application &app, const QString &path)
     try {
         unoCall(what, [&] {
             uno::Reference<css::frame::XComponentLoader> loader(session->desktop, uno::UNO_QUERY_THROW);
-            const auto url = toOU(QString::fromUtf8(QUrl::fromLocalFile(table.path).toEncoded()));
+            const auto url = toOU(QString::fromUtf8(QUrl::fromLocalFile(loadPath).toEncoded()));
             component = loader->loadComponentFromURL(
                 url, "_blank", 0, uno::Sequence<PropertyValue>(args.data(), sal_Int32(args.size())));
         });
@@ -233,7 +336,7 @@ SourceTable Read_Source_File(Application &app, const QString &path)
                                                       : QStringLiteral("：文件已损坏、设有打开密码，或不是电子表格。")));
     }
     try {
-        table.rows = unoCall(what, [&] { return readFirstSheet(document, what); });
+        table.rows = unoCall(what, [&] { return readFirstSheet(document, what, table.longNumbers); });
     } catch (...) {
         closeDocument(component);
         throw;
