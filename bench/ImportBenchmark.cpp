@@ -153,7 +153,7 @@ void importBenchmark(benchmark::State &state, ImportKind kind)
     if (result.students != layout::MaxClasses * layout::MaxStudents)
         state.SkipWithError("not every student was imported");
     state.counters["calls"] = double(calls);
-    state.counters["cells"] = double(kind == ImportKind::Marks ? result.markCells : result.students * 2);
+    state.counters["cells"] = double(kind == ImportKind::Marks ? result.markCells + result.absences : result.students * 2);
 }
 
 // Read the file, read the 15 class sheets, plan, back up, write, save.
