@@ -9,6 +9,7 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XViewPane.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -447,6 +448,27 @@ TEST_F(Spreadsheet, CalcViewDataHasTheLayoutTheHeldViewRestoreReads)
     // Data not in the expected form is refused, not half-written.
     for (const QString bad : {"", "100", "100;0", "100;0;1/2/3", "100;0;0/0/0/0/0/0/x/0/0/0/0"})
         EXPECT_FALSE(viewDataWith(bad, {{0, view}}, 0)) << bad.toStdString();
+}
+
+// A workbook window closed in Calc while a command held it: the end of the
+// hold cannot let go of that window, says so on stderr instead of keeping
+// quiet, and the program and its own workbook go on.
+TEST_F(Spreadsheet, AHoldThatCannotLetGoSaysWhyOnStderr)
+{
+    QTemporaryDir other;
+    const QString path = other.filePath(QStringLiteral("closed.xls"));
+    ASSERT_TRUE(QFile::copy(quorvane::test::SofficeEnvironment::templatePath(), path));
+    Workbook closing = app().open(path);
+    testing::internal::CaptureStderr();
+    {
+        ScreenHold hold(closing);
+        uno::Reference<css::util::XCloseable>(closing.impl()->model, uno::UNO_QUERY_THROW)->close(true);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("letting go of Calc"), std::string::npos) << said;
+    EXPECT_TRUE(app().screenUpdating());
+    workbook().sheets(FirstClassSheet).range("G3").setValue(77);
+    EXPECT_EQ(workbook().sheets(DataSheet).range("G3").value(), QVariant(77.0));
 }
 
 TEST(SofficeProcess, StartAndQuitLeaveNoProcessBehind)
