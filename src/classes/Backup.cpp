@@ -1,11 +1,14 @@
 #include "Backup.h"
 
+#include "FailureCause.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace quorvane {
 
@@ -87,25 +90,33 @@ QStringList copiesInOrder(const QString &path)
     return names + recorded;
 }
 
-// The file's bytes into a new file readable by its owner only. False (and
-// no file left) when it cannot be written whole.
-bool copyPrivately(const QString &from, const QString &to)
+// The file's bytes into a new file readable by its owner only. Empty when
+// it is written whole; otherwise why not, in words (and no file is left).
+QString copyPrivately(const QString &from, const QString &to)
 {
     QFile source(from);
     QFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
+    if (!source.open(QIODevice::ReadOnly))
+        return platform::fileCause(source);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return platform::fileCause(target);
     target.setPermissions(OwnerOnlyFile);
-    bool ok = true;
-    while (ok && !source.atEnd()) {
+    QString cause;
+    while (cause.isEmpty() && !source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
-        ok = !chunk.isEmpty() && target.write(chunk) == chunk.size();
+        if (chunk.isEmpty())
+            cause = platform::fileCause(source);
+        else if (target.write(chunk) != chunk.size())
+            cause = platform::fileCause(target);
     }
-    ok = ok && target.flush() && target.size() == source.size();
+    if (cause.isEmpty() && !target.flush())
+        cause = platform::fileCause(target);
+    if (cause.isEmpty() && target.size() != source.size())
+        cause = QStringLiteral("复制的文件不完整");
     target.close();
-    if (!ok)
+    if (!cause.isEmpty())
         QFile::remove(to);
-    return ok;
+    return cause;
 }
 
 }  // namespace
@@ -127,8 +138,15 @@ QString Back_Up_Workbook_File(const QString &path, const QString &refusal, const
     if (!file.exists())
         throw SpreadsheetError(failed + QStringLiteral("，文件不存在。"));
     const bool existed = QFileInfo(folder.filePath(BackupFolder)).isDir();
-    if (!folder.mkpath(BackupFolder) || !folder.cd(BackupFolder))
-        throw SpreadsheetError(failed + QStringLiteral("，不能建立文件夹“%1”。").arg(folder.filePath(BackupFolder)));
+    if (!folder.mkpath(BackupFolder) || !folder.cd(BackupFolder)) {
+        const QFileInfo inTheWay(folder.filePath(BackupFolder));
+        const int error = errno;
+        throw SpreadsheetError(failed + QStringLiteral("，不能建立文件夹“%1”：%2。")
+                                            .arg(inTheWay.filePath(),
+                                                 inTheWay.exists() && !inTheWay.isDir()
+                                                     ? QStringLiteral("那里已有一个同名的文件")
+                                                     : platform::systemCause(error)));
+    }
     if (!existed)
         QFile::setPermissions(folder.path(), OwnerOnlyFolder);
     const QString stem = file.completeBaseName() + u'-' + when.toString(StampFormat);
@@ -137,8 +155,8 @@ QString Back_Up_Workbook_File(const QString &path, const QString &refusal, const
     for (int i = 2; QFileInfo::exists(copy); ++i)
         copy = folder.filePath(QStringLiteral("%1-%2%3").arg(stem).arg(i).arg(suffix));
     // A copy cut short (disk full) is no backup: it goes, and the command is refused.
-    if (!copyPrivately(file.filePath(), copy))
-        throw SpreadsheetError(failed + QStringLiteral("，不能写入“%1”（磁盘已满或文件夹只读？）。").arg(copy));
+    if (const QString cause = copyPrivately(file.filePath(), copy); !cause.isEmpty())
+        throw SpreadsheetError(failed + QStringLiteral("，不能写入“%1”：%2。").arg(copy, cause));
 
     // The new copy is the newest whatever the clock says; the oldest beyond
     // the newest ten go.

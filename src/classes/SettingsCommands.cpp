@@ -31,12 +31,20 @@ ClassSettings withPlainCount(ClassSettings settings)
     return settings;
 }
 
+// The over-15 message has the plain title wherever it shows, as when
+// generation meets a class above 15.
+void showRefusal(QWidget *dialog, const QString &refusal)
+{
+    platform::msgBox(dialog, refusal,
+                     refusal == tooManyClassesMessage() ? platform::PlainTitle : platform::ProgramTitle);
+}
+
 }  // namespace
 
 bool Set_And_Generate(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog)
 {
     if (const auto refused = settingsRefusal(wb, settings, true)) {
-        platform::msgBox(dialog, *refused);
+        showRefusal(dialog, *refused);
         return false;
     }
     // Generation rewrites the workbook and saves it: the saved file is kept first.
@@ -49,7 +57,7 @@ bool Set_And_Generate(Application &app, Workbook &wb, const ClassSettings &setti
 bool Set_Only(Application &app, Workbook &wb, const ClassSettings &settings, QWidget *dialog)
 {
     if (const auto refused = settingsRefusal(wb, settings, false)) {
-        platform::msgBox(dialog, *refused);
+        showRefusal(dialog, *refused);
         return false;
     }
     Write_Settings(app, wb, withPlainCount(settings));

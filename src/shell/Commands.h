@@ -19,7 +19,7 @@ struct Commands {
     Command resetDataSheet;     // 工具 → 重设数据表
     Command showPaperAnalysis;  // 工作表 → 试卷分析
     Command showCommentEditor;  // toolbar → 写评语
-    // Commands beyond the described ones, at the ends of their menus.
+    // Added commands, at the ends of their menus after a separator.
     Command archiveExam;           // 工具 → 存档本次考试
     Command showPasswordSettings;  // 工具 → 密码设置
     Command importRoster;          // 工作表 → 导入学生名单…

@@ -30,7 +30,7 @@ public:
     QAction *kv2;     // 删除班级设置
     QAction *k9u;
     QAction *kv3;     // 重设数据表
-    // Added after the described items, behind a separator of their own.
+    // Added commands, after a separator of their own at the end of the menu.
     QAction *kv_sepNew;
     QAction *kv_archive;  // 存档本次考试
     QAction *kv_password; // 密码设置
@@ -39,7 +39,7 @@ public:
     QAction *hh1;     // 到各班级表
     QAction *fg11;
     QAction *hh2;     // 试卷分析
-    // Added after the described items, behind a separator of their own.
+    // Added commands, after a separator of their own at the end of the menu.
     QAction *df_sepNew;
     QAction *df_importRoster; // 导入学生名单…
     QAction *df_importMarks;  // 导入考试成绩…

@@ -4,6 +4,7 @@
 
 #include "CalcFonts.h"
 #include "CalcProfile.h"
+#include "FailureCause.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -24,6 +25,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -266,9 +268,10 @@ bool UnoSession::waitForExit(int timeoutMs)
 {
     if (disconnected || e.Message.indexOf("bridge") >= 0 || e.Message.indexOf("Bridge") >= 0)
         throw SpreadsheetError(what + QStringLiteral("：LibreOffice Calc 已退出或已断开连接。"));
+    // Calc's own text is English and technical: the cause in words first.
     const QString detail = toQ(e.Message).trimmed();
     throw SpreadsheetError(detail.isEmpty() ? what + QStringLiteral("。")
-                                            : what + QStringLiteral("（") + detail + QStringLiteral("）。"));
+                                            : what + QStringLiteral("：") + platform::calcCause(detail) + QStringLiteral("。"));
 }
 
 std::unique_ptr<Application> Application::create(const Options &options)
@@ -303,7 +306,7 @@ std::unique_ptr<Application> Application::create(const Options &options)
     int restarts = 0;
     session->pid = spawnSoffice(options, profileDir, session->pipeName);
     if (session->pid < 0)
-        throw SpreadsheetError(failure + QStringLiteral("：无法创建进程。"));
+        throw SpreadsheetError(failure + QStringLiteral("：无法创建进程，") + platform::systemCause(errno) + QStringLiteral("。"));
     QElapsedTimer timer;
     timer.start();
     while (!session->context.is()) {
@@ -322,7 +325,10 @@ std::unique_ptr<Application> Application::create(const Options &options)
                 session->pid = spawnSoffice(options, profileDir, session->pipeName);
                 continue;
             }
-            throw SpreadsheetError(failure + QStringLiteral("：soffice 启动后立即退出。"));
+            throw SpreadsheetError(::access(SofficeBinary, X_OK) != 0
+                                       ? failure + QStringLiteral("：这台电脑上没有找到 LibreOffice Calc（%1）。请先安装它。")
+                                                       .arg(QString::fromLocal8Bit(SofficeBinary))
+                                       : failure + QStringLiteral("：LibreOffice Calc 启动后立即退出。"));
         }
         if (timer.elapsed() > options.connectTimeoutMs) {
             session->kill();

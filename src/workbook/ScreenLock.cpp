@@ -10,6 +10,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quorvane {
 
@@ -109,16 +110,36 @@ namespace {
 // row of the top/bottom panes.
 enum ViewField { CursorX, CursorY, ActivePane = 6, LeftColumn, RightColumn, TopRow, BottomRow, ViewFieldCount };
 
+// The view data's parts: zoom; active sheet; an optional tab bar width;
+// then one part per sheet, empty for a sheet not yet shown in the window.
+// The index of sheet 0's part.
+int firstSheetPart(const QStringList &parts)
+{
+    return parts.size() > 2 && parts[2].startsWith(QStringLiteral("tw:")) ? 3 : 2;
+}
+
+// One sheet's part split into its fields (Calc separates them with '/', or
+// with '+' once a row number needs more than 16 bits), with its active pane
+// (0 top left, 1 top right, 2 bottom left, 3 bottom right); nothing when it
+// is not in that form.
+std::optional<std::pair<QStringList, int>> sheetFields(const QString &tab)
+{
+    const QStringList fields = tab.split(tab.contains(u'+') ? u'+' : u'/');
+    if (fields.size() < ViewFieldCount)
+        return std::nullopt;
+    bool ok = false;
+    const int pane = fields[ActivePane].toInt(&ok);
+    if (!ok || pane < 0 || pane > 3)
+        return std::nullopt;
+    return std::pair{fields, pane};
+}
+
 bool setSheetViewFields(QString &tab, const SheetView &sheet)
 {
-    const QChar separator = tab.contains(u'+') ? u'+' : u'/';
-    QStringList fields = tab.split(separator);
-    if (fields.size() < ViewFieldCount)
+    auto split = sheetFields(tab);
+    if (!split)
         return false;
-    bool ok = false;
-    const int pane = fields[ActivePane].toInt(&ok);  // 0 top left, 1 top right, 2 bottom left, 3 bottom right
-    if (!ok)
-        return false;
+    auto &[fields, pane] = *split;
     if (sheet.selection) {
         fields[CursorX] = QString::number(sheet.selection->firstColumn);
         fields[CursorY] = QString::number(sheet.selection->firstRow);
@@ -152,30 +173,65 @@ std::vector<std::pair<int, SheetView>> madeSheetViews(const HeldView &held)
 
 // The cursor and scroll position of every sheet in `views`, and the last
 // sheet in front, in one call: a visible Calc sets up its view once instead
-// of once per sheet. A range selection becomes the cursor at the range's
-// first cell. False (nothing changed) when Calc's view data is not in the
-// form this reads.
+// of once per sheet. False (nothing changed) when Calc's view data is not in
+// the form this reads.
 bool restoreSheetViews(const uno::Reference<css::frame::XController> &controller,
                        const std::vector<std::pair<int, SheetView>> &views, const HeldView &held)
 {
     rtl::OUString data;
     if (!(controller->getViewData() >>= data))
         return false;
-    QStringList parts = toQ(data).split(u';');
-    // zoom; active sheet; optional tab bar width; then one part per sheet
-    const int firstTab = parts.size() > 2 && parts[2].startsWith(QStringLiteral("tw:")) ? 3 : 2;
-    for (const auto &[index, view] : views) {
-        const int at = firstTab + index;
-        if (at >= parts.size() || !setSheetViewFields(parts[at], view))
-            return false;
-    }
-    if (held.sheet.is())
-        parts[1] = QString::number(sheetIndexOf(held.sheet));
-    controller->restoreViewData(uno::Any(toOU(parts.join(u';'))));
+    const auto changed = viewDataWith(toQ(data), views, held.sheet.is() ? sheetIndexOf(held.sheet) : -1);
+    if (!changed)
+        return false;
+    controller->restoreViewData(uno::Any(toOU(*changed)));
     return true;
 }
 
 }  // namespace
+
+std::optional<ViewDataFields> sheetViewFieldsOf(const QString &viewData, int sheetIndex)
+{
+    const QStringList parts = viewData.split(u';');
+    const int at = firstSheetPart(parts) + sheetIndex;
+    if (sheetIndex < 0 || at >= parts.size())
+        return std::nullopt;
+    const auto split = sheetFields(parts[at]);
+    if (!split)
+        return std::nullopt;
+    const auto &[fields, pane] = *split;
+    ViewDataFields read;
+    bool ok[4] = {};
+    read.cursorColumn = fields[CursorX].toInt(&ok[0]);
+    read.cursorRow = fields[CursorY].toInt(&ok[1]);
+    read.firstColumn = fields[pane % 2 == 0 ? LeftColumn : RightColumn].toInt(&ok[2]);
+    read.firstRow = fields[pane < 2 ? TopRow : BottomRow].toInt(&ok[3]);
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+        return std::nullopt;
+    return read;
+}
+
+std::optional<QString> viewDataWith(const QString &viewData, const std::vector<std::pair<int, SheetView>> &views,
+                                    int activeSheet)
+{
+    QStringList parts = viewData.split(u';');
+    const int firstTab = firstSheetPart(parts);
+    if (parts.size() <= firstTab)
+        return std::nullopt;
+    for (const auto &[index, view] : views) {
+        const int at = firstTab + index;
+        if (index < 0 || at >= parts.size())
+            return std::nullopt;
+        // A sheet never shown in this window has no part yet: Calc's default view.
+        if (parts[at].isEmpty())
+            parts[at] = QStringLiteral("0/0/0/0/0/0/2/0/0/0/0");
+        if (!setSheetViewFields(parts[at], view))
+            return std::nullopt;
+    }
+    if (activeSheet >= 0)
+        parts[1] = QString::number(activeSheet);
+    return parts.join(u';');
+}
 
 // The same calls the commands would have made one by one, once: the sheet,
 // then the selection on it, then where it is scrolled to.
@@ -292,8 +348,12 @@ ScreenHold::~ScreenHold()
             unoCall(QStringLiteral("无法切换自动重算"),
                     [&] { releaseCalculation(*session_, calculationHeldFor_->model); });
         setScreenUpdating(*session_, wasOn_);
+    } catch (const std::exception &e) {
+        // A destructor must not throw: the command's own outcome stands, and
+        // what could not be let go of is said where a maintainer looks.
+        std::fprintf(stderr, "Quorvane: letting go of Calc after a command failed: %s\n", e.what());
     } catch (...) {
-        // Calc is gone; nothing left to unfreeze
+        std::fprintf(stderr, "Quorvane: letting go of Calc after a command failed for an unknown reason\n");
     }
 }
 

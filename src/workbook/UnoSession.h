@@ -170,6 +170,20 @@ const HeldView *heldViewOf(const UnoSession &session, const uno::Reference<css::
 // now and forgets it. The record is gone even when Calc refuses a step.
 void showHeldView(UnoSession &session, const uno::Reference<css::frame::XModel> &model);
 void showHeldViews(UnoSession &session);
+// Calc's view data (XController::getViewData) as the restore of a held view
+// reads it: one sheet's cursor and the first column and row of its active
+// pane (0-based); nothing when the sheet has not been shown in the window
+// yet or the data is not in the form it expects.
+struct ViewDataFields {
+    int cursorColumn = 0, cursorRow = 0, firstColumn = 0, firstRow = 0;
+};
+std::optional<ViewDataFields> sheetViewFieldsOf(const QString &viewData, int sheetIndex);
+// The view data with each (sheet index, view) of `views` set and sheet
+// `activeSheet` in front (none: -1), for XController::restoreViewData; a
+// range selection becomes the cursor at its first cell. Nothing when the
+// data is not in the form this reads.
+std::optional<QString> viewDataWith(const QString &viewData, const std::vector<std::pair<int, SheetView>> &views,
+                                    int activeSheet);
 // A sheet that is about to go: the held view no longer names it.
 void forgetHeldSheet(UnoSession &session, const uno::Reference<css::sheet::XSpreadsheet> &sheet);
 

@@ -191,7 +191,8 @@ TEST_F(ClassSetup, RefusalsChangeNothing)
         EXPECT_EQ(workbook().sheets(MainSheet).range(ClassCountCell).value(), QVariant(1.0));
         EXPECT_EQ(ended.calls, 0);
         ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_EQ(messages.messages()[0].title, platform::ProgramTitle);
+        const bool overFifteen = messages.messages()[0].text == tooManyClassesMessage();
+        EXPECT_EQ(messages.messages()[0].title, overFifteen ? platform::PlainTitle : platform::ProgramTitle);
     };
 
     for (const QString count : {"", "abc", "2.5", "0", "-3", "16", "40", "1e300"}) {

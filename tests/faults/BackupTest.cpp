@@ -93,6 +93,7 @@ TEST(Backups, NoBackupNoCommand)
     for (const auto &m : script.messages()) {
         EXPECT_EQ(m.title, platform::ProgramTitle);
         EXPECT_TRUE(m.text.contains(QStringLiteral("备份"))) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QStringLiteral("那里已有一个同名的文件"))) << m.text.toStdString();
     }
     EXPECT_EQ(ended.calls, 0);
     EXPECT_EQ(fileHash(own.path), before);

@@ -75,10 +75,11 @@ TEST(BadInput, SettingsDialogRefusesAnyClassCountButAWholeNumberAndStoresTextsAs
         dialog->Text1->setText(QStringLiteral("不该写入"));
         dialog->Command2->click();
         ASSERT_EQ(script.messages().size(), 1);
-        EXPECT_EQ(script.messages()[0].title, platform::ProgramTitle);
-        // Counts above 15 get the over-15 message, with the maker's address.
-        EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("没有做任何设置")) ||
-                    script.messages()[0].text == tooManyClassesMessage());
+        // Counts above 15 get the over-15 message, with the maker's address
+        // and its own plain title.
+        const bool overFifteen = script.messages()[0].text == tooManyClassesMessage();
+        EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("没有做任何设置")) || overFifteen);
+        EXPECT_EQ(script.messages()[0].title, overFifteen ? platform::PlainTitle : platform::ProgramTitle);
         EXPECT_TRUE(dialog->isVisible() || !dialog->isHidden()) << "the dialog closed on a refusal";
         EXPECT_EQ(wb->sheets(MainSheet).range(SchoolCell).value(), schoolBefore);
         EXPECT_EQ(fileHash(own.path), before);

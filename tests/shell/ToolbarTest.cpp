@@ -12,6 +12,8 @@
 #include "Twips.h"
 
 #include <QAction>
+#include <QFile>
+#include <QUrl>
 #include <QImage>
 #include <QApplication>
 #include <QCursor>
@@ -403,6 +405,35 @@ TEST(MenuHost, AuthorShowsTheAboutBoxAndUpgradeOpensTheHomepage)
     EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("kv6.3")));
     Form2::instance()->mnu_xx2->trigger();
     EXPECT_EQ(recorder.opened(), QStringList{Form4::homepageAddress()});
+}
+
+// The help page behind the welcome window's links and 升级 knows every
+// button of the toolbar and every command of the menus by its caption, and
+// sends the teacher to dialogs, never into a settings file.
+TEST(HelpPage, NamesEveryToolbarButtonAndMenuCommand)
+{
+    QFile page(QUrl(Form4::homepageAddress()).toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+    const QString html = QString::fromUtf8(page.readAll());
+    Form1 bar;
+    bar.Timer1->stop();
+    bar.Timer2->stop();
+    QStringList captions;
+    for (const QPushButton *button : bar.findChildren<QPushButton *>())
+        captions << button->text();
+    for (const QMenu *menu : Form2::instance()->findChildren<QMenu *>()) {
+        captions << menu->title();
+        for (const QAction *item : menu->actions())
+            if (!item->isSeparator())
+                captions << item->text();
+    }
+    EXPECT_GE(captions.size(), 20);
+    for (const QString &caption : captions)
+        EXPECT_TRUE(html.contains(caption)) << "the help page does not name " << caption.toStdString();
+    for (const QString fileTalk : {"Quorvane.conf", "配置文件", "设置文件", ".config"})
+        EXPECT_FALSE(html.contains(fileTalk)) << fileTalk.toStdString();
+    for (const QString place : {"backups", "十份", "密码设置"})
+        EXPECT_TRUE(html.contains(place)) << place.toStdString();
 }
 
 }  // namespace

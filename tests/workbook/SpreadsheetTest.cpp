@@ -9,6 +9,7 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XViewPane.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -385,6 +386,89 @@ TEST_F(Spreadsheet, HeldViewKeepsWhereTheCommandLeftASheetItMade)
     EXPECT_EQ(firstVisibleRow(), 31);
     wb.sheets(FirstClassSheet).select();
     EXPECT_EQ(wb.activeCell().address(), "H9");
+}
+
+// The restore of a held view edits Calc's own view data by field position.
+// A LibreOffice that lays that data out differently fails here, instead of
+// the restore quietly falling back to one view call per sheet.
+TEST_F(Spreadsheet, CalcViewDataHasTheLayoutTheHeldViewRestoreReads)
+{
+    Workbook &wb = workbook();
+    const auto controller = wb.impl()->model->getCurrentController();
+    const auto pane = uno::Reference<css::sheet::XViewPane>(controller, uno::UNO_QUERY_THROW);
+    const auto viewData = [&] {
+        rtl::OUString data;
+        EXPECT_TRUE(controller->getViewData() >>= data);
+        return toQ(data);
+    };
+    const int dataIndex = wb.sheets(DataSheet).position() - 1;
+    const int classIndex = wb.sheets(FirstClassSheet).position() - 1;
+
+    // Read: a known cursor and scroll position on "数据", also once another
+    // sheet is in front, and every sheet's part in the same form.
+    wb.sheets(DataSheet).range("E12").select();
+    wb.setScrollRow(30);
+    wb.setScrollColumn(4);
+    for (const QString &front : {DataSheet, MainSheet}) {
+        SCOPED_TRACE(front.toStdString());
+        wb.sheets(front).select();
+        const QString data = viewData();
+        const auto fields = sheetViewFieldsOf(data, dataIndex);
+        ASSERT_TRUE(fields) << data.toStdString();
+        EXPECT_EQ(fields->cursorColumn, 4) << data.toStdString();
+        EXPECT_EQ(fields->cursorRow, 11) << data.toStdString();
+        EXPECT_EQ(fields->firstColumn, 3) << data.toStdString();
+        EXPECT_EQ(fields->firstRow, 29) << data.toStdString();
+        // One part per sheet; those of sheets shown so far in the same form.
+        const QStringList parts = data.split(u';');
+        ASSERT_GE(parts.size(), wb.sheetNames().size() + 2);
+        for (int i = 0; i < wb.sheetNames().size(); ++i)
+            if (!parts[parts.size() - wb.sheetNames().size() + i].isEmpty())
+                EXPECT_TRUE(sheetViewFieldsOf(data, i)) << i << ": " << data.toStdString();
+        EXPECT_FALSE(sheetViewFieldsOf(data, wb.sheetNames().size())) << "a part beyond the last sheet";
+    }
+
+    // Write: the data changed as a held view's end changes it brings "1班"
+    // (a sheet not shown in this window yet, as a new class sheet is) to the
+    // front at the given cursor and scroll position.
+    SheetView view;
+    view.selection = parseA1(QStringLiteral("B41:C45"));
+    view.firstRow = 33;
+    view.firstColumn = 2;
+    const auto changed = viewDataWith(viewData(), {{classIndex, view}}, classIndex);
+    ASSERT_TRUE(changed);
+    controller->restoreViewData(uno::Any(toOU(*changed)));
+    EXPECT_EQ(wb.activeSheet().name(), FirstClassSheet);
+    EXPECT_EQ(wb.activeCell().address(), "B41");
+    EXPECT_EQ(pane->getFirstVisibleRow(), 33);
+    EXPECT_EQ(pane->getFirstVisibleColumn(), 2);
+    wb.sheets(DataSheet).select();
+    EXPECT_EQ(wb.activeCell().address(), "E12");  // the other sheets keep their own
+
+    // Data not in the expected form is refused, not half-written.
+    for (const QString bad : {"", "100", "100;0", "100;0;1/2/3", "100;0;0/0/0/0/0/0/x/0/0/0/0"})
+        EXPECT_FALSE(viewDataWith(bad, {{0, view}}, 0)) << bad.toStdString();
+}
+
+// A workbook window closed in Calc while a command held it: the end of the
+// hold cannot let go of that window, says so on stderr instead of keeping
+// quiet, and the program and its own workbook go on.
+TEST_F(Spreadsheet, AHoldThatCannotLetGoSaysWhyOnStderr)
+{
+    QTemporaryDir other;
+    const QString path = other.filePath(QStringLiteral("closed.xls"));
+    ASSERT_TRUE(QFile::copy(quorvane::test::SofficeEnvironment::templatePath(), path));
+    Workbook closing = app().open(path);
+    testing::internal::CaptureStderr();
+    {
+        ScreenHold hold(closing);
+        uno::Reference<css::util::XCloseable>(closing.impl()->model, uno::UNO_QUERY_THROW)->close(true);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("letting go of Calc"), std::string::npos) << said;
+    EXPECT_TRUE(app().screenUpdating());
+    workbook().sheets(FirstClassSheet).range("G3").setValue(77);
+    EXPECT_EQ(workbook().sheets(DataSheet).range("G3").value(), QVariant(77.0));
 }
 
 TEST(SofficeProcess, StartAndQuitLeaveNoProcessBehind)
