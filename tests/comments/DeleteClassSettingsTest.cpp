@@ -222,6 +222,39 @@ TEST_F(DeleteClasses, RefusalsLeaveFileAndWorkbookAsTheyWere)
     }
 }
 
+// The switch back to class 1 fails (写评语 cannot be protected again) while
+// the sheets name two classes: nothing is deleted, every formula of both
+// sheets is as it was, and the message says why.
+TEST_F(DeleteClasses, AFailedSwitchBackDeletesNothingAndRestoresTheFormulas)
+{
+    Workbook &book = workbook();
+    book.sheets(ReportSheet).range(QStringLiteral("B1:M4")).replace(QStringLiteral("3班"), QStringLiteral("2班"));
+    book.save();
+    auto contents = [&] {
+        return std::pair{book.sheets(CommentSheet).range(QStringLiteral("A1:B90")).formulas(),
+                         book.sheets(ReportSheet).range(QStringLiteral("B1:M60")).formulas()};
+    };
+    const auto before = contents();
+    const QByteArray file = test::fileHash(path());
+    const QStringList sheets = book.sheetNames();
+
+    detail::beforeCommentSheetProtected = [] { throw SpreadsheetError(QStringLiteral("拒绝")); };
+    QString told;
+    try {
+        Delete_Class_Settings(app(), book);
+        ADD_FAILURE() << "deleted";
+    } catch (const SpreadsheetError &e) {
+        told = e.message();
+    }
+    detail::beforeCommentSheetProtected = nullptr;
+    EXPECT_TRUE(told.contains(QStringLiteral("没能重新加上保护")) && told.contains(QStringLiteral("没有删除任何班级设置")))
+        << told.toStdString();
+    EXPECT_TRUE(contents() == before);
+    EXPECT_EQ(book.sheetNames(), sheets);
+    EXPECT_EQ(at(MainSheet, ClassCountCell), QVariant(3.0));
+    EXPECT_EQ(test::fileHash(path()), file);
+}
+
 TEST_F(DeleteClasses, ExitButtonChangesNothing)
 {
     wb.emplace(workbook());
