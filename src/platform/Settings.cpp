@@ -126,6 +126,10 @@ QString writeLines(const QStringList &lines)
 
 QString store(const QString &key, const QString &value)
 {
+    // The other lines go back as they were: a file that cannot be read is
+    // not written over.
+    if (QFile existing(settingsFilePath()); existing.exists() && !existing.open(QIODevice::ReadOnly))
+        return writeProblem(settingsFilePath(), QStringLiteral("文件读不出来"), existing.errorString());
     QStringList lines = readLines();
     const QString line = key + u'=' + encodeSettingValue(value);
     int sectionEnd = -1;

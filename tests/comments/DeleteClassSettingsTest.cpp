@@ -43,6 +43,17 @@ protected:
     {
         return QDir(QFileInfo(path()).dir().filePath(QStringLiteral("backups"))).entryList(QDir::Files, QDir::Name);
     }
+    // Why Delete_Class_Settings did not delete (a failure of the test when it did).
+    QString refusedDeletion()
+    {
+        try {
+            Delete_Class_Settings(app(), workbook());
+            ADD_FAILURE() << "deleted";
+        } catch (const SpreadsheetError &e) {
+            return e.message();
+        }
+        return {};
+    }
     platform::MessageScript script;
 };
 
@@ -203,13 +214,7 @@ TEST_F(DeleteClasses, RefusalsLeaveFileAndWorkbookAsTheyWere)
         const QString a2 = book.sheets(CommentSheet).range(QStringLiteral("A2")).formula();
         script.clear();
 
-        QString told;
-        try {
-            Delete_Class_Settings(app(), book);
-            ADD_FAILURE() << "deleted";
-        } catch (const SpreadsheetError &e) {
-            told = e.message();
-        }
+        const QString told = refusedDeletion();
         EXPECT_TRUE(told.contains(QString::fromUtf16(c.told)) && told.contains(QStringLiteral("没有删除任何班级设置")))
             << told.toStdString();
         EXPECT_EQ(test::fileHash(path()), file);
@@ -239,13 +244,7 @@ TEST_F(DeleteClasses, AFailedSwitchBackDeletesNothingAndRestoresTheFormulas)
     const QStringList sheets = book.sheetNames();
 
     detail::beforeCommentSheetProtected = [] { throw SpreadsheetError(QStringLiteral("拒绝")); };
-    QString told;
-    try {
-        Delete_Class_Settings(app(), book);
-        ADD_FAILURE() << "deleted";
-    } catch (const SpreadsheetError &e) {
-        told = e.message();
-    }
+    const QString told = refusedDeletion();
     detail::beforeCommentSheetProtected = nullptr;
     EXPECT_TRUE(told.contains(QStringLiteral("没能重新加上保护")) && told.contains(QStringLiteral("没有删除任何班级设置")))
         << told.toStdString();
