@@ -86,8 +86,13 @@ DeletionReport Delete_Class_Settings(Application &app, Workbook &wb)
 
     // The comment and report-card formulas name class sheets; they go back to
     // class 1 while those sheets still exist, since deleting a sheet first
-    // would leave them pointing at nothing.
-    Switch_Report_Classes(wb, resetClasses, 1, false);
+    // would leave them pointing at nothing. A switch that fails has put both
+    // sheets back, and nothing is deleted yet.
+    try {
+        Switch_Report_Classes(wb, resetClasses, 1, false);
+    } catch (const SpreadsheetError &e) {
+        throw SpreadsheetError(refusal(e.message()));
+    }
 
     // The comparison sheet lets go of the class sheets before they go.
     Link_Comparison_Sheet(wb, 1);

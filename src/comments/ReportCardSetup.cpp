@@ -55,42 +55,119 @@ int replaceIn(Worksheet sheet, const QString &columns, const QList<int> &olds, i
     return replaced;
 }
 
-void undoIn(Worksheet sheet, const QString &columns, const QList<int> &olds, int NEW)
-{
-    try {
-        Range all = sheet.columns(columns);
-        for (int k : olds)
-            all.replace(classSheetName(NEW), classSheetName(k), Range::Part, false);
-    } catch (const SpreadsheetError &) {
-        // Calc has gone: nothing left to put back
-    }
-}
-
-// "写评语" unprotected for the rewrite and protected again however it ends.
-class CommentSheetOpen {
+// The contents of one sheet's class-naming columns as they stood before a
+// switch, to be put back exactly when any step of it fails.
+class ColumnsSnapshot {
 public:
-    CommentSheetOpen(Worksheet sheet, QString password) : sheet_(std::move(sheet)), password_(std::move(password))
+    ColumnsSnapshot(Worksheet sheet, const QString &columns)
+        : sheet_(std::move(sheet)), firstColumn_(parseA1(columns.section(u':', 0, 0) + u'1').firstColumn + 1)
     {
-        sheet_.unprotect(password_);
+        const int last = sheet_.lastUsedRow();
+        if (last < 1)
+            return;
+        area_ = QStringLiteral("%1%3:%2%4")
+                    .arg(columns.section(u':', 0, 0), columns.section(u':', 1, 1))
+                    .arg(1)
+                    .arg(last);
+        contents_ = sheet_.range(area_).formulas();
     }
-    ~CommentSheetOpen()
+
+    // Writes back the cells that differ now, one call per run of them down
+    // a column. What a Replace changed always names a class sheet, so it is
+    // never a number that writing it back as typed could turn into another.
+    void restore() const
     {
-        try {
-            sheet_.protect(password_);
-        } catch (const SpreadsheetError &) {
+        if (area_.isEmpty())
+            return;
+        const QList<QStringList> now = sheet_.range(area_).formulas();
+        const int columns = contents_.isEmpty() ? 0 : int(contents_.first().size());
+        for (int c = 0; c < columns; ++c) {
+            const QString letter = columnLetters(firstColumn_ + c);
+            for (int r = 0; r < contents_.size();) {
+                if (now.value(r).value(c) == contents_[r][c]) {
+                    ++r;
+                    continue;
+                }
+                const int first = r;
+                QList<QStringList> run;
+                while (r < contents_.size() && now.value(r).value(c) != contents_[r][c])
+                    run << QStringList{contents_[r++][c]};
+                sheet_.range(QStringLiteral("%1%2:%1%3").arg(letter).arg(first + 1).arg(r)).setFormulas(run);
+            }
         }
     }
-    CommentSheetOpen(const CommentSheetOpen &) = delete;
-    CommentSheetOpen &operator=(const CommentSheetOpen &) = delete;
 
 private:
     Worksheet sheet_;
-    QString password_;
+    int firstColumn_;
+    QString area_;
+    QList<QStringList> contents_;
 };
 
 QString notSwitched(const QString &why)
 {
     return platform::paragraphs({why, QStringLiteral("“%1”和“%2”都没有改动。").arg(CommentSheet, ReportSheet)});
+}
+
+void protectCommentSheet(Worksheet &sheet, const QString &password)
+{
+    try {
+        if (detail::beforeCommentSheetProtected)
+            detail::beforeCommentSheetProtected();
+        sheet.protect(password);
+    } catch (const SpreadsheetError &e) {
+        throw SpreadsheetError(QStringLiteral("“%1”表没能重新加上保护（%2）。").arg(CommentSheet, e.message()));
+    }
+}
+
+
+// Both sheets' class-naming columns before a switch.
+class ReportSheetsSnapshot {
+public:
+    explicit ReportSheetsSnapshot(Workbook &wb)
+        : comments_(wb.sheets(CommentSheet), CommentReferenceColumns),
+          cards_(wb.sheets(ReportSheet), ReportReferenceColumns), commentSheet_(wb.sheets(CommentSheet))
+    {
+    }
+
+    // Puts both back and protects "写评语" again (unprotecting it first
+    // unless it is open already); why the protection failed, if it did.
+    std::optional<QString> restore() const
+    {
+        const QString password = platform::worksheetPassword();
+        Worksheet sheet = commentSheet_;
+        if (sheet.isProtected())
+            sheet.unprotect(password);
+        comments_.restore();
+        cards_.restore();
+        try {
+            protectCommentSheet(sheet, password);
+        } catch (const SpreadsheetError &e) {
+            return platform::paragraphs({e.message(), QStringLiteral("“%1”表现在没有保护；排除问题后再切换一次班级，"
+                                                                     "本软件会重新保护它。").arg(CommentSheet)});
+        }
+        return std::nullopt;
+    }
+
+private:
+    ColumnsSnapshot comments_, cards_;
+    Worksheet commentSheet_;
+};
+
+// What the teacher is told when a step of a switch failed: why, and that
+// both sheets are as they were (or what could not be put back).
+QString undone(const ReportSheetsSnapshot &before, const QString &cause)
+{
+    QStringList said{QStringLiteral("切换班级没有完成：%1").arg(cause)};
+    try {
+        const std::optional<QString> unprotected = before.restore();
+        said << QStringLiteral("“%1”和“%2”已恢复原样，班级没有切换。").arg(CommentSheet, ReportSheet);
+        if (unprotected)
+            said << *unprotected;
+    } catch (const SpreadsheetError &e) {
+        said << QStringLiteral("“%1”和“%2”没能恢复原样（%3）。").arg(CommentSheet, ReportSheet, e.message());
+    }
+    return platform::paragraphs(said);
 }
 
 }  // namespace
@@ -107,7 +184,7 @@ std::optional<QString> Check_Report_Switch(Workbook &wb, const QList<int> &olds,
         return notSwitched(QStringLiteral("不能改写%1 请先取消“%2”的保护。").arg(blocked, ReportSheet));
     if (!comments.acceptsPassword(platform::worksheetPassword()))
         return notSwitched(QStringLiteral("“%1”的保护密码与设置中的工作表密码不一致，无法取消保护。"
-                                          "请在 Quorvane.conf 的 WorksheetPassword 中填写这张表的密码。")
+                                          "请在本软件的“工具”→“密码设置”中填写这张表现在的保护密码。")
                                .arg(CommentSheet));
     for (int k : mustBeNamed ? replaceOrder(olds, NEW) : QList<int>{}) {
         const QString name = classSheetName(k);
@@ -126,19 +203,19 @@ void Switch_Report_Classes(Workbook &wb, const QList<int> &olds, int NEW, bool m
     if (const auto refusal = Check_Report_Switch(wb, olds, NEW, mustBeNamed))
         throw SpreadsheetError(*refusal);
     const QList<int> order = replaceOrder(olds, NEW);
-    Worksheet comments = wb.sheets(CommentSheet);
-    Worksheet cards = wb.sheets(ReportSheet);
     if (!order.isEmpty()) {
-        CommentSheetOpen open(comments, platform::worksheetPassword());
-        int replaced = replaceIn(comments, CommentReferenceColumns, order, NEW);
+        const ReportSheetsSnapshot before(wb);
+        Worksheet comments = wb.sheets(CommentSheet);
+        const QString password = platform::worksheetPassword();
+        comments.unprotect(password);
         try {
-            const int onCards = replaceIn(cards, ReportReferenceColumns, order, NEW);
+            const int replaced = replaceIn(comments, CommentReferenceColumns, order, NEW);
+            const int onCards = replaceIn(wb.sheets(ReportSheet), ReportReferenceColumns, order, NEW);
             if (mustBeNamed && (replaced == 0 || onCards == 0))
-                throw SpreadsheetError(notSwitched(QStringLiteral("替换没有改动任何引用，班级没有切换。")));
-        } catch (const SpreadsheetError &) {
-            undoIn(comments, CommentReferenceColumns, order, NEW);
-            undoIn(cards, ReportReferenceColumns, order, NEW);
-            throw;
+                throw SpreadsheetError(QStringLiteral("替换没有改动任何引用。"));
+            protectCommentSheet(comments, password);
+        } catch (const SpreadsheetError &e) {
+            throw SpreadsheetError(undone(before, e.message()));
         }
     }
     wb.scrollWorkbookTabs(1);
@@ -190,10 +267,26 @@ bool Set_Up_Report_Cards(Workbook &wb, const QString &choice, const QString &tea
         return false;
     }
     std::optional<ScreenHold> screen(std::in_place, wb);
-    wb.sheets(CommentSheet).range(CommentTeacherCell).setValue(teacher);
-    Switch_Report_Classes(wb, {shown}, k);
-    Fit_Report_Card_Print_Range(wb, k);
-    wb.save();
+    Range teacherCell = wb.sheets(CommentSheet).range(CommentTeacherCell);
+    const QVariant teacherBefore = teacherCell.value();
+    try {
+        const ReportSheetsSnapshot before(wb);
+        teacherCell.setValue(teacher);
+        Switch_Report_Classes(wb, {shown}, k);  // puts the sheets back itself when it fails
+        try {
+            Fit_Report_Card_Print_Range(wb, k);
+            wb.save();
+        } catch (const SpreadsheetError &e) {
+            throw SpreadsheetError(undone(before, e.message()));
+        }
+    } catch (const SpreadsheetError &) {
+        try {
+            teacherCell.setValue(teacherBefore);
+        } catch (const SpreadsheetError &) {
+            // Calc has gone: the message says so already
+        }
+        throw;
+    }
     screen.reset();  // the teacher reads the message over the finished sheet
     platform::msgBox(parent, ReportSetupSuccessMessage, platform::ProgramTitle);
     return true;

@@ -6,6 +6,7 @@
 
 #include "Spreadsheet.h"
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,10 +24,12 @@ inline const QString ReportSetupSuccessMessage = QStringLiteral("学生成绩单
 std::optional<QString> Check_Report_Switch(Workbook &wb, const QList<int> &olds, int NEW, bool mustBeNamed = true);
 
 // Rewrites `OLD`班 into `NEW`班 (numbers as text) in the formulas of
-// 写评语!A:B, unprotecting that sheet with the worksheet password and
-// protecting it again, then in 学生成绩单!B:M; leaves "1班" selected. Throws
-// a SpreadsheetError, with both sheets as they were, when Check_Report_Switch
-// refuses or a Replace fails.
+// 写评语!A:B, unprotecting that sheet with the worksheet password, then in
+// 学生成绩单!B:M, and protects "写评语" again; leaves "1班" selected. Throws
+// a SpreadsheetError when Check_Report_Switch refuses or any step fails (a
+// Replace, protecting "写评语" again); then both sheets' contents are put
+// back exactly as they were, and the message says so (and whether
+// "写评语" is left unprotected).
 void Switch_Report_Class(Workbook &wb, const QString &OLD, const QString &NEW);
 // The same for several old classes at once (the two-digit ones first, so
 // that "1班" never matches inside "11班").
@@ -43,7 +46,15 @@ std::optional<QString> Check_Report_Class(Workbook &wb, const QString &choice, i
 
 // The button "确定" of the report-card page: checks the choice and the
 // switch, writes the homeroom teacher into E2, switches both sheets, saves
-// and confirms. Returns whether it ran; a refusal changes nothing.
+// and confirms. Returns whether it ran; a refusal changes nothing, and a
+// failure after the checks (thrown as SpreadsheetError) puts both sheets and
+// E2 back as they were.
 bool Set_Up_Report_Cards(Workbook &wb, const QString &choice, const QString &teacher, QWidget *parent);
+
+namespace detail {
+// Run just before "写评语" is protected again after a switch; a test makes
+// the protection fail by throwing a SpreadsheetError here.
+inline std::function<void()> beforeCommentSheetProtected;
+}  // namespace detail
 
 }  // namespace quorvane

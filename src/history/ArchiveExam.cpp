@@ -77,7 +77,13 @@ ArchiveReport Archive_Exam(Workbook &wb, const QString &examText, const QDate &d
         return report;
     }
 
+    // Every check before the backup: a refusal must not push a real backup
+    // out of the ones kept.
     const bool hadSheet = wb.hasSheet(ArchiveSheet);
+    if (hadSheet && !wb.sheets(ArchiveSheet).acceptsPassword(QString())) {
+        report.outcome = ArchiveReport::Locked;
+        return report;
+    }
     const int lastRow = hadSheet ? lastUsedRow(wb.sheets(ArchiveSheet)) : 0;
     const QList<Run> runs = hadSheet ? runsOf(wb.sheets(ArchiveSheet), lastRow, report.exam, &report.takenDate)
                                      : QList<Run>{};
@@ -145,6 +151,10 @@ QString archiveMessage(const ArchiveReport &r)
             .arg(ArchiveSheet)
             .arg(r.rowsNeeded)
             .arg(XlsRowLimit);
+    case ArchiveReport::Locked:
+        return QStringLiteral("没有存档：“%1”工作表设了密码保护，本软件无法写入。\n\n"
+                              "请先在 Calc 中取消它的保护（“工具”→“保护工作表”），再存档。")
+            .arg(ArchiveSheet);
     case ArchiveReport::Archived:
         break;
     }

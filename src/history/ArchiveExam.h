@@ -13,6 +13,7 @@ struct ArchiveReport {
         NoStudents,   // refused: no student has a total
         NameTaken,    // not written: the exam is archived already; ask before replacing
         TooManyRows,  // refused: the sheet would pass the .xls row limit
+        Locked,       // refused: the archive sheet is protected with a password
     };
     Outcome outcome = Archived;
     QString exam;
@@ -29,9 +30,10 @@ QString currentExamName(const Workbook &wb);
 
 // Archives the current results as `exam` of `date`. An exam of that name on
 // the archive is replaced only with `replace`; otherwise NameTaken comes back
-// and nothing changes. Every refusal leaves the workbook untouched; before
-// writing, the workbook file is backed up (a read-only workbook is refused
-// with a SpreadsheetError); afterwards the workbook is saved.
+// and nothing changes. Every refusal comes before the backup and leaves the
+// workbook untouched; before writing, the workbook file is backed up (a
+// read-only workbook is refused with a SpreadsheetError, before the backup
+// too); afterwards the workbook is saved.
 ArchiveReport Archive_Exam(Workbook &wb, const QString &exam, const QDate &date, bool replace);
 
 // What the dialog says about a report.

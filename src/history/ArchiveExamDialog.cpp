@@ -2,6 +2,7 @@
 
 #include "ArchiveExam.h"
 #include "Fonts.h"
+#include "HistoryDialogParts.h"
 #include "MessageBox.h"
 #include "Session.h"
 
@@ -54,19 +55,15 @@ ArchiveExamDialog::ArchiveExamDialog(QWidget *parent) : QDialog(parent)
     replaceQuestion->setWordWrap(true);
     colour(replaceQuestion, Qt::red);
     replaceQuestion->hide();
-    archiveButton = new QPushButton(QStringLiteral("存    档"), this);
-    archiveButton->setObjectName(QStringLiteral("archiveButton"));
-    archiveButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("取    消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    archiveButton = namedButton(this, QStringLiteral("存    档"), QStringLiteral("archiveButton"));
+    cancelButton = namedButton(this, QStringLiteral("取    消"), QStringLiteral("cancelButton"));
+    // Enter answers with the default button wherever the focus is, also on "取消".
+    cancelButton->setAutoDefault(false);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("考试名称:"), examBox);
     form->addRow(QStringLiteral("日    期:"), dateBox);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(archiveButton);
-    buttons->addWidget(cancelButton);
+    auto *buttons = buttonRow(archiveButton, cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addLayout(form);
@@ -77,6 +74,8 @@ ArchiveExamDialog::ArchiveExamDialog(QWidget *parent) : QDialog(parent)
     connect(archiveButton, &QPushButton::clicked, this, &ArchiveExamDialog::archiveClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::close);
     // The answer to "replace?" holds for the name and date it was given for.
+    // Enter in the date box re-sends its date without changing it, which
+    // must not take the question back.
     connect(examBox, &QLineEdit::textEdited, this, &ArchiveExamDialog::askNoMore);
     connect(dateBox, &QDateEdit::dateChanged, this, &ArchiveExamDialog::askNoMore);
 }
@@ -89,6 +88,8 @@ void ArchiveExamDialog::initialise()
 
 void ArchiveExamDialog::askNoMore()
 {
+    if (replaceAnswered_ && examBox->text() == askedExam_ && dateBox->date() == askedDate_)
+        return;
     replaceAnswered_ = false;
     replaceQuestion->hide();
     archiveButton->setText(QStringLiteral("存    档"));
@@ -97,16 +98,15 @@ void ArchiveExamDialog::askNoMore()
 void ArchiveExamDialog::archiveClicked()
 {
     ArchiveReport report;
-    const bool ran = session::runHandler(this, [&] {
-        if (xlApp)
-            xlApp->setScreenUpdating(false);
-        report = Archive_Exam(*wb, examBox->text(), dateBox->date(), replaceAnswered_);
-    });
+    const bool ran = runOnWorkbook(
+        this, [&] { report = Archive_Exam(*wb, examBox->text(), dateBox->date(), replaceAnswered_); });
     if (!ran)
         return;
     if (report.outcome == ArchiveReport::NameTaken) {
         // Asked here, in the dialog: "替换" replaces, "取消" leaves everything as it is.
         replaceAnswered_ = true;
+        askedExam_ = examBox->text();
+        askedDate_ = dateBox->date();
         replaceQuestion->setText(archiveMessage(report));
         replaceQuestion->show();
         archiveButton->setText(QStringLiteral("替    换"));
@@ -124,9 +124,7 @@ void Show_Archive_Dialog(QWidget *parent)
         theDialog = new ArchiveExamDialog(parent);
         theDialog->initialise();
     }
-    theDialog->show();
-    theDialog->raise();
-    theDialog->activateWindow();
+    bringToFront(theDialog);
 }
 
 ArchiveExamDialog *archiveDialog() { return theDialog; }

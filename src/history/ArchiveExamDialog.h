@@ -2,6 +2,7 @@
 // "存档本次考试": confirms the exam's name and date before archiving, and
 // asks before an exam archived already is replaced.
 
+#include <QDate>
 #include <QDialog>
 
 class QDateEdit;
@@ -30,7 +31,9 @@ public slots:
 
 private:
     void askNoMore();
-    bool replaceAnswered_ = false;
+    bool replaceAnswered_ = false;  // the question is shown: the button replaces
+    QString askedExam_;             // what it was asked for
+    QDate askedDate_;
 };
 
 // The menu item "存档本次考试": the one dialog, created on first use.

@@ -2,6 +2,7 @@
 
 #include "ArchiveExam.h"
 #include "Layout.h"
+#include "Printing.h"
 #include "SheetTools.h"
 
 #include <QHash>
@@ -234,6 +235,16 @@ ProgressReport Analyse_Progress(Workbook &wb, const QString &exam, int threshold
         if (b.redRows > 0)
             setFillColour(sheet.range(columnsOf(b.lastRisen - b.redRows + 1, b.lastRisen)), FallRed);
     }
+    // One page per class also for a full class of 72: the whole sheet prints
+    // at the scale at which the longest class fits its page, its label and
+    // column headers on top.
+    QList<std::pair<int, int>> pages;
+    for (int i = 0; i < blocks.size(); ++i)
+        pages.append({i == 0 ? 3 : blocks[i].titleRow, blocks[i].summaryRow + (i + 1 < blocks.size() ? 1 : 0)});
+    setPageScaleToFit(wb, sheet, false, QStringLiteral("A:I"), 1, 2, pages);
+    // A long list of names in a summary row runs on to the right of I; it
+    // must not start pages of its own.
+    setPrintArea(sheet, columnsOf(1, int(table.size())));
     sheet.select();
     sheet.range(QStringLiteral("A1")).select();
     return report;

@@ -1,6 +1,7 @@
 #include "ProgressDialog.h"
 
 #include "Fonts.h"
+#include "HistoryDialogParts.h"
 #include "MessageBox.h"
 #include "Progress.h"
 #include "Session.h"
@@ -44,21 +45,15 @@ ProgressDialog::ProgressDialog(QWidget *parent) : QDialog(parent)
     thresholdBox->setValue(DefaultProgressThreshold);
     thresholdBox->setSuffix(QStringLiteral(" 名"));
     auto *thresholdTail = new QLabel(QStringLiteral("时标色（进步绿色，退步红色）"), this);
-    analyseButton = new QPushButton(QStringLiteral("分    析"), this);
-    analyseButton->setObjectName(QStringLiteral("analyseButton"));
-    analyseButton->setDefault(true);
-    closeButton = new QPushButton(QStringLiteral("关    闭"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    analyseButton = namedButton(this, QStringLiteral("分    析"), QStringLiteral("analyseButton"));
+    closeButton = namedButton(this, QStringLiteral("关    闭"), QStringLiteral("closeButton"));
 
     auto *threshold = new QHBoxLayout;
     threshold->addWidget(thresholdLabel);
     threshold->addWidget(thresholdBox);
     threshold->addWidget(thresholdTail);
     threshold->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(analyseButton);
-    buttons->addWidget(closeButton);
+    auto *buttons = buttonRow(analyseButton, closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addWidget(examList);
@@ -99,11 +94,7 @@ void ProgressDialog::analyseClicked()
     }
     const QString exam = item->text(0);
     ProgressReport report;
-    const bool ran = session::runHandler(this, [&] {
-        if (xlApp)
-            xlApp->setScreenUpdating(false);
-        report = Analyse_Progress(*wb, exam, thresholdBox->value());
-    });
+    const bool ran = runOnWorkbook(this, [&] { report = Analyse_Progress(*wb, exam, thresholdBox->value()); });
     if (!ran)
         return;
     platform::msgBox(this, progressMessage(report, exam), platform::ProgramTitle);
@@ -121,9 +112,7 @@ void Show_Progress_Dialog(QWidget *parent)
         }
         theDialog = dialog;
     }
-    theDialog->show();
-    theDialog->raise();
-    theDialog->activateWindow();
+    bringToFront(theDialog);
 }
 
 ProgressDialog *progressDialog() { return theDialog; }

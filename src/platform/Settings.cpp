@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <optional>
+#include <unistd.h>
 
 namespace quorvane::platform {
 
@@ -68,22 +69,67 @@ std::optional<QString> rawValue(const QString &key)
     return lines[at].mid(lines[at].indexOf(u'=') + 1);
 }
 
-// The file is made readable by the user only before anything is written to it.
-void writeLines(const QStringList &lines)
+// A file the teacher marked read-only stays as it is, also for a user
+// (root) whom the system would let write it anyway.
+bool markedReadOnly(const QFileInfo &info)
 {
-    const QString path = settingsFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(lines.join(u'\n').toUtf8() + '\n');
-    file.commit();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    if (!info.exists())
+        return false;
+    if (!info.isWritable())
+        return true;
+    return info.ownerId() == ::getuid() && !(info.permissions() & QFile::WriteOwner);
 }
 
-void store(const QString &key, const QString &value)
+QString writeProblem(const QString &path, const QString &cause, const QString &technical = {})
 {
+    QString text = QStringLiteral("设置文件“%1”写不进去：%2。").arg(QDir::toNativeSeparators(path), cause);
+    if (!technical.isEmpty())
+        text += QStringLiteral("（%1）").arg(technical);
+    return text;
+}
+
+QString plainCause(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("没有写入权限");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("磁盘已满或系统资源不足");
+    case QFileDevice::OpenError:
+        return QStringLiteral("文件打不开");
+    default:
+        return QStringLiteral("写入失败，磁盘可能已满或不可写");
+    }
+}
+
+// The whole file at once (a half-written file never stands in its place);
+// readable by the user only before anything is written to it. Why it could
+// not be written, or empty.
+QString writeLines(const QStringList &lines)
+{
+    const QString path = settingsFilePath();
+    const QFileInfo info(path);
+    if (markedReadOnly(info))
+        return writeProblem(path, QStringLiteral("文件是只读的"));
+    if (!QDir().mkpath(info.absolutePath()))
+        return writeProblem(path, QStringLiteral("无法建立文件夹“%1”").arg(QDir::toNativeSeparators(info.absolutePath())));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeProblem(path, plainCause(file.error()), file.errorString());
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray content = lines.join(u'\n').toUtf8() + '\n';
+    if (file.write(content) != content.size() || !file.commit())
+        return writeProblem(path, plainCause(file.error()), file.errorString());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return {};
+}
+
+QString store(const QString &key, const QString &value)
+{
+    // The other lines go back as they were: a file that cannot be read is
+    // not written over.
+    if (QFile existing(settingsFilePath()); existing.exists() && !existing.open(QIODevice::ReadOnly))
+        return writeProblem(settingsFilePath(), QStringLiteral("文件读不出来"), existing.errorString());
     QStringList lines = readLines();
     const QString line = key + u'=' + encodeSettingValue(value);
     int sectionEnd = -1;
@@ -97,16 +143,20 @@ void store(const QString &key, const QString &value)
             lines << QString();
         lines << u'[' + Section + u']' << line;
     }
-    writeLines(lines);
+    return writeLines(lines);
 }
 
 QString value(const QString &key, const QString &defaultValue)
 {
     const auto raw = rawValue(key);
-    if (!raw)
-        store(key, defaultValue);  // the teacher finds the key to change
     const QString v = raw ? decodeSettingValue(*raw) : QString();
     return v.isEmpty() ? defaultValue : v;
+}
+
+QString storePassword(const QString &key, const QString &password)
+{
+    const QString problem = passwordProblem(password);
+    return problem.isEmpty() ? store(key, password) : problem;
 }
 
 }  // namespace
@@ -157,13 +207,19 @@ QString decodeSettingValue(const QString &raw)
 QString worksheetPassword() { return value(WorksheetKey, DefaultWorksheetPassword); }
 QString unlockPassword() { return value(UnlockKey, DefaultUnlockPassword); }
 bool unlockPasswordIsDefault() { return unlockPassword() == DefaultUnlockPassword; }
-void setWorksheetPassword(const QString &password) { store(WorksheetKey, password); }
-void setUnlockPassword(const QString &password) { store(UnlockKey, password); }
+QString setWorksheetPassword(const QString &password) { return storePassword(WorksheetKey, password); }
+QString setUnlockPassword(const QString &password) { return storePassword(UnlockKey, password); }
 
-void writeMissingPasswords()
+QString writeMissingPasswords()
 {
-    worksheetPassword();
-    unlockPassword();
+    for (const auto &[key, defaultValue] : {std::pair{WorksheetKey, DefaultWorksheetPassword},
+                                            std::pair{UnlockKey, DefaultUnlockPassword}}) {
+        if (rawValue(key))
+            continue;
+        if (const QString problem = store(key, defaultValue); !problem.isEmpty())
+            return problem;
+    }
+    return {};
 }
 
 QString passwordProblem(const QString &password)

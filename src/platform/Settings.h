@@ -5,7 +5,9 @@
 // after the "=", to the end of its line (blanks, commas and quotes
 // included); a value the program writes in double quotes (one that could
 // not stand as it is) is read without them. A missing or empty value means
-// the default.
+// the default. Reading never writes the file; every write is checked and
+// says why it failed, in words for the teacher (a file marked read-only is
+// not written).
 
 #include <QString>
 
@@ -18,12 +20,15 @@ QString settingsFilePath();
 QString worksheetPassword();  // protects "写评语"
 QString unlockPassword();     // ends the screen saver
 bool unlockPasswordIsDefault();
-void setWorksheetPassword(const QString &password);
-void setUnlockPassword(const QString &password);
+// Store a password in the file; why not (a password refused by
+// passwordProblem, a file that could not be written), or empty when it is
+// stored. A refused or failed write leaves the file as it was.
+QString setWorksheetPassword(const QString &password);
+QString setUnlockPassword(const QString &password);
 
 // Writes any missing password key with its default, so the file shows the
-// teacher both keys from the first start on.
-void writeMissingPasswords();
+// teacher both keys from the first start on; why it could not, or empty.
+QString writeMissingPasswords();
 
 // Why `password` cannot be a password here (empty, a line break or another
 // control character), or empty when it can.

@@ -33,27 +33,45 @@ QLineEdit *passwordBox(QWidget *parent, const char *name)
 
 void Change_Worksheet_Password(Workbook &book, const QString &current, const QString &next)
 {
+    const QString unchanged = QStringLiteral("“%1”表的保护密码没有修改。").arg(layout::CommentSheet);
     if (book.readOnly())
         throw SpreadsheetError(QStringLiteral("工作簿以只读方式打开，工作表保护密码不能修改。"));
+    if (const QString problem = platform::passwordProblem(next); !problem.isEmpty())
+        throw SpreadsheetError(platform::paragraphs({problem, unchanged}));
     Worksheet sheet = book.sheets(layout::CommentSheet);
     try {
         sheet.unprotect(current);
     } catch (const SpreadsheetError &) {
         throw SpreadsheetError(platform::paragraphs({
-            QStringLiteral("“写评语”表的保护密码与设置文件中记录的不一致，密码没有修改。"),
-            QStringLiteral("请在 Calc 中用原来的密码取消这张表的保护，再用设置文件里的密码重新保护它。"),
+            QStringLiteral("“写评语”表的保护密码与本软件记录的工作表密码不一致，密码没有修改。"),
+            QStringLiteral("请在 Calc 中用原来的密码取消这张表的保护（“工具”→“保护工作表”），"
+                           "再回到这里设置新密码，本软件会用新密码重新保护它。"),
         }));
     }
+    // The new password goes into the settings file before the saved
+    // workbook can carry it: the program must always know the password the
+    // sheet has.
     sheet.protect(next);
+    if (const QString problem = platform::setWorksheetPassword(next); !problem.isEmpty()) {
+        sheet.unprotect(next);
+        sheet.protect(current);
+        throw SpreadsheetError(platform::paragraphs({problem, unchanged + QStringLiteral("“写评语”表仍用原来的密码保护。")}));
+    }
     try {
         book.save();
-    } catch (const SpreadsheetError &) {
-        try {
-            sheet.unprotect(next);
-            sheet.protect(current);
-        } catch (const SpreadsheetError &) {
+    } catch (const SpreadsheetError &e) {
+        const QString notSaved = QStringLiteral("工作簿没能保存：%1").arg(e.message());
+        if (const QString problem = platform::setWorksheetPassword(current); !problem.isEmpty()) {
+            // The file keeps the new password, and so does the sheet in Calc.
+            throw SpreadsheetError(platform::paragraphs({
+                notSaved, problem,
+                QStringLiteral("设置文件里记的是新密码，Calc 中的“写评语”表也已用新密码保护；"
+                               "请排除问题后在 Calc 中保存工作簿。"),
+            }));
         }
-        throw;
+        sheet.unprotect(next);
+        sheet.protect(current);
+        throw SpreadsheetError(platform::paragraphs({notSaved, unchanged + QStringLiteral("“写评语”表仍用原来的密码保护。")}));
     }
 }
 
@@ -116,18 +134,27 @@ void PasswordSettings::okButton_Click()
         }
     }
     QStringList done;
+    if (!unlock.isEmpty()) {
+        if (const QString problem = platform::setUnlockPassword(unlock); !problem.isEmpty()) {
+            QStringList said{problem, QStringLiteral("屏保解锁密码没有修改。")};
+            if (!sheet.isEmpty())
+                said << QStringLiteral("工作表保护密码也没有修改。");
+            platform::msgBox(this, platform::paragraphs(said), platform::ProgramTitle);
+            return;  // what was typed stays for another try
+        }
+        done << QStringLiteral("屏保解锁密码已经修改。");
+    }
     if (!sheet.isEmpty()) {
         const bool changed = session::runHandler(this, [&] {
-            Change_Worksheet_Password(*wb, platform::worksheetPassword(), sheet);
-            platform::setWorksheetPassword(sheet);
+            try {
+                Change_Worksheet_Password(*wb, platform::worksheetPassword(), sheet);
+            } catch (const SpreadsheetError &e) {
+                throw SpreadsheetError(platform::paragraphs(QStringList{e.message()} + done));
+            }
         });
         if (!changed)
-            return;  // nothing was changed; what was typed stays for another try
+            return;  // the message said what happened; what was typed stays for another try
         done << QStringLiteral("“写评语”表的保护密码已经修改，工作簿已保存。");
-    }
-    if (!unlock.isEmpty()) {
-        platform::setUnlockPassword(unlock);
-        done << QStringLiteral("屏保解锁密码已经修改。");
     }
     if (done.isEmpty())
         done << QStringLiteral("没有输入新密码，密码都没有修改。");

@@ -13,8 +13,13 @@ class QPushButton;
 
 namespace quorvane {
 
-// Protects the comment sheet with `next` instead of `current` and saves the
-// workbook; on any failure the sheet keeps `current`. Throws SpreadsheetError.
+// Protects the comment sheet with `next` instead of `current`, writes `next`
+// into the settings file and saves the workbook. The file is written (and
+// the write checked) before the workbook is saved, so the program always
+// knows the sheet's password: when the write or the save fails, the sheet
+// keeps `current` and so does the file (or, should the file not go back,
+// both keep `next` and the message asks for a save in Calc). Throws a
+// SpreadsheetError saying what happened.
 void Change_Worksheet_Password(Workbook &book, const QString &current, const QString &next);
 
 // What is wrong with a new password typed twice (empty when nothing was

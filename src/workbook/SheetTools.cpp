@@ -5,6 +5,9 @@
 #include "UnoSession.h"
 #include "template/TemplateContent.h"
 
+#include <algorithm>
+
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -221,6 +224,39 @@ void setPageOneWide(const Workbook &wb, const Worksheet &sheet, bool landscape)
     unoCall(QStringLiteral("无法设置工作表“%1”的页面").arg(sheetName(sheet)), [&] {
         templ::ownPageStyle(wb, sheet, landscape, 1000)->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(1)));
     });
+}
+
+int setPageScaleToFit(const Workbook &wb, const Worksheet &sheet, bool landscape, const QString &columns,
+                      int titleFirst, int titleLast, const QList<std::pair<int, int>> &pages)
+{
+    constexpr int Margin = 1000;  // 1/100 mm on every side, as setPageOneWide
+    // Calc's printed rows and columns do not scale quite linearly (rounding
+    // to its own units): a little room to spare.
+    constexpr double Spare = 0.97;
+    int scale = 100;
+    unoCall(QStringLiteral("无法设置工作表“%1”的页面").arg(sheetName(sheet)), [&] {
+        auto sizeOf = [&](const QString &address) {
+            uno::Reference<css::beans::XPropertySet> range(sheet.range(address).impl()->range, uno::UNO_QUERY_THROW);
+            css::awt::Size size;
+            range->getPropertyValue("Size") >>= size;
+            return size;
+        };
+        const css::awt::Size paper = landscape ? css::awt::Size(29700, 21000) : css::awt::Size(21000, 29700);
+        const int titles = titleFirst > 0 ? sizeOf(QStringLiteral("A%1:A%2").arg(titleFirst).arg(titleLast)).Height : 0;
+        int tallest = 0;
+        for (const auto &[first, last] : pages)
+            tallest = std::max(tallest, sizeOf(QStringLiteral("A%1:A%2").arg(first).arg(last)).Height);
+        const int wide = sizeOf(columns.section(u':', 0, 0) + u'1' + u':' + columns.section(u':', 1, 1) + u'1').Width;
+        auto fits = [&](int room, int need) { return need > 0 ? int(Spare * 100.0 * room / need) : 100; };
+        scale = std::clamp(std::min(fits(paper.Width - 2 * Margin, wide), fits(paper.Height - 2 * Margin, titles + tallest)),
+                           10, 100);
+        const auto style = templ::ownPageStyle(wb, sheet, landscape, Margin);
+        style->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(0)));
+        style->setPropertyValue("ScaleToPagesY", uno::Any(sal_Int16(0)));
+        style->setPropertyValue("ScaleToPages", uno::Any(sal_Int16(0)));
+        style->setPropertyValue("PageScale", uno::Any(sal_Int16(scale)));
+    });
+    return scale;
 }
 
 }  // namespace quorvane

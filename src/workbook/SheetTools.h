@@ -43,4 +43,13 @@ void startPageAt(const Worksheet &sheet, int row);
 void setPrintTitleRows(const Worksheet &sheet, int firstRow, int lastRow);
 void setPageOneWide(const Workbook &wb, const Worksheet &sheet, bool landscape);
 
+// Prints the sheet at one scale (at most 100 %) at which `columns` ("A:I")
+// fit the page's width and each of `pages` (first and last row, 1-based),
+// with the title rows [titleFirst, titleLast] above it, fits the page's
+// height: each part then prints on a page of its own (its manual breaks
+// stay). Calc's own fit-to-pages ignores manual breaks, hence the sums.
+// Returns the scale.
+int setPageScaleToFit(const Workbook &wb, const Worksheet &sheet, bool landscape, const QString &columns,
+                      int titleFirst, int titleLast, const QList<std::pair<int, int>> &pages);
+
 }  // namespace quorvane

@@ -282,6 +282,33 @@ TEST_F(ComparisonSheetTest, DeletingAndGeneratingClassesLeavesNoErrorValue)
     EXPECT_EQ(chartRanges(sheet()), QStringLiteral("H4:J7"));
 }
 
+// The most classes there can be: class 15 stands inside every RANK range.
+// One student a class; 数学 rises with the class number, so class k ranks
+// 16 − k in the 数学 and total blocks, and class 15 is first.
+TEST_F(ComparisonSheetTest, FifteenClassesAreRankedAmongAll)
+{
+    for (int k = int(Classes.size()) + 1; k <= MaxClasses; ++k)
+        addClassSheet(workbook(), k);
+    workbook().sheets(MainSheet).range(ClassCountCell).setValue(MaxClasses);
+    Relink_Data_Sheet(app(), workbook());
+    for (int k = 1; k <= MaxClasses; ++k) {
+        CellTable rows(6, CellRow{QVariant(), QVariant()});
+        rows[0] = {QVariant(), 40.0 + 4 * k};
+        workbook().sheets(classSheetName(k)).range(QStringLiteral("G3:H8")).setValues(rows);
+    }
+    for (int block : {0, 2}) {
+        SCOPED_TRACE(block == 0 ? "总分" : "数学");
+        const int top = blockTop(block);
+        const CellTable ranks = sheet().range(QStringLiteral("A%1:D%2").arg(top + 2).arg(top + 16)).values();
+        for (int k = 1; k <= MaxClasses; ++k) {
+            EXPECT_EQ(ranks[k - 1][0], QVariant(classSheetName(k)));
+            EXPECT_EQ(ranks[k - 1][3], QVariant(double(16 - k))) << classSheetName(k).toStdString();
+        }
+        EXPECT_EQ(sheet().range(QStringLiteral("B%1").arg(top + 17)).value(), QVariant(15.0)) << "年级 counts all";
+    }
+    EXPECT_EQ(errorCells(sheet()), QString());
+}
+
 // A workbook from before the sheet: the template without it, saved.
 TEST(TemplateAdditionsTest, AnOldWorkbookGainsTheSheetOnStartAndNothingElseChanges)
 {

@@ -43,6 +43,17 @@ protected:
     {
         return QDir(QFileInfo(path()).dir().filePath(QStringLiteral("backups"))).entryList(QDir::Files, QDir::Name);
     }
+    // Why Delete_Class_Settings did not delete (a failure of the test when it did).
+    QString refusedDeletion()
+    {
+        try {
+            Delete_Class_Settings(app(), workbook());
+            ADD_FAILURE() << "deleted";
+        } catch (const SpreadsheetError &e) {
+            return e.message();
+        }
+        return {};
+    }
     platform::MessageScript script;
 };
 
@@ -203,13 +214,7 @@ TEST_F(DeleteClasses, RefusalsLeaveFileAndWorkbookAsTheyWere)
         const QString a2 = book.sheets(CommentSheet).range(QStringLiteral("A2")).formula();
         script.clear();
 
-        QString told;
-        try {
-            Delete_Class_Settings(app(), book);
-            ADD_FAILURE() << "deleted";
-        } catch (const SpreadsheetError &e) {
-            told = e.message();
-        }
+        const QString told = refusedDeletion();
         EXPECT_TRUE(told.contains(QString::fromUtf16(c.told)) && told.contains(QStringLiteral("没有删除任何班级设置")))
             << told.toStdString();
         EXPECT_EQ(test::fileHash(path()), file);
@@ -220,6 +225,33 @@ TEST_F(DeleteClasses, RefusalsLeaveFileAndWorkbookAsTheyWere)
         EXPECT_TRUE(backups().isEmpty());
         c.undo(book);
     }
+}
+
+// The switch back to class 1 fails (写评语 cannot be protected again) while
+// the sheets name two classes: nothing is deleted, every formula of both
+// sheets is as it was, and the message says why.
+TEST_F(DeleteClasses, AFailedSwitchBackDeletesNothingAndRestoresTheFormulas)
+{
+    Workbook &book = workbook();
+    book.sheets(ReportSheet).range(QStringLiteral("B1:M4")).replace(QStringLiteral("3班"), QStringLiteral("2班"));
+    book.save();
+    auto contents = [&] {
+        return std::pair{book.sheets(CommentSheet).range(QStringLiteral("A1:B90")).formulas(),
+                         book.sheets(ReportSheet).range(QStringLiteral("B1:M60")).formulas()};
+    };
+    const auto before = contents();
+    const QByteArray file = test::fileHash(path());
+    const QStringList sheets = book.sheetNames();
+
+    detail::beforeCommentSheetProtected = [] { throw SpreadsheetError(QStringLiteral("拒绝")); };
+    const QString told = refusedDeletion();
+    detail::beforeCommentSheetProtected = nullptr;
+    EXPECT_TRUE(told.contains(QStringLiteral("没能重新加上保护")) && told.contains(QStringLiteral("没有删除任何班级设置")))
+        << told.toStdString();
+    EXPECT_TRUE(contents() == before);
+    EXPECT_EQ(book.sheetNames(), sheets);
+    EXPECT_EQ(at(MainSheet, ClassCountCell), QVariant(3.0));
+    EXPECT_EQ(test::fileHash(path()), file);
 }
 
 TEST_F(DeleteClasses, ExitButtonChangesNothing)

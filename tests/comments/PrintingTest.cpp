@@ -11,6 +11,7 @@
 #include "Layout.h"
 #include "MessageBox.h"
 #include "PaperStatistics.h"
+#include "PdfPages.h"
 #include "Printing.h"
 #include "ReportCardPdf.h"
 #include "ReportCardPrint.h"
@@ -45,11 +46,7 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-int pdfPageCount(const QString &path)
-{
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    return int(QString::fromLatin1(fileBytes(path)).count(page));
-}
+using test::pdfPageCount;
 
 // Keeps a copy of a PDF for looking at, when asked to.
 void keepPreview(const QString &pdf, const QString &name)

@@ -90,6 +90,68 @@ TEST_F(ReportCards, SwitchRewritesBothSheetsAndKeepsTheComments)
     EXPECT_EQ(script.messages().size(), 3);
 }
 
+// Protecting "写评语" again fails: the switch counts as failed, both sheets'
+// formulas are exactly as before, the teacher's name too, nothing is saved,
+// and the message says the sheet is left unprotected.
+TEST_F(ReportCards, AFailedReprotectPutsBothSheetsBackAndSaysSo)
+{
+    auto contents = [&] {
+        return std::pair{comments().range(QStringLiteral("A1:B%1").arg(comments().lastUsedRow())).formulas(),
+                         workbook().sheets(ReportSheet).range(QStringLiteral("B1:M60")).formulas()};
+    };
+    const auto before = contents();
+    const QByteArray file = fileHash(path());
+    detail::beforeCommentSheetProtected = [] { throw SpreadsheetError(QStringLiteral("拒绝")); };
+    choose(QStringLiteral("3"), QStringLiteral("王老师"));
+    detail::beforeCommentSheetProtected = nullptr;
+
+    ASSERT_EQ(script.messages().size(), 1);
+    const QString said = script.messages()[0].text;
+    for (const QString &part : {QStringLiteral("没能重新加上保护"), QStringLiteral("已恢复原样"), QStringLiteral("现在没有保护")})
+        EXPECT_TRUE(said.contains(part)) << said.toStdString();
+    EXPECT_TRUE(contents() == before);
+    EXPECT_FALSE(at(CommentSheet, CommentTeacherCell).isValid());
+    EXPECT_EQ(fileHash(path()), file);
+    EXPECT_FALSE(comments().isProtected());
+
+    // The next switch protects it again.
+    script.clear();
+    choose(QStringLiteral("3"), QStringLiteral("王老师"));
+    EXPECT_EQ(script.messages().value(0).text, ReportSetupSuccessMessage);
+    EXPECT_TRUE(comments().isProtected());
+}
+
+// Sheets that name several classes (a switch done by hand, half-way), sent
+// back to class 1 as the delete does: a failure puts every formula back as
+// it was, each with its own class, not all with the first one.
+TEST_F(ReportCards, AFailedSwitchOfSeveralClassesRestoresEachFormula)
+{
+    comments().unprotect(platform::worksheetPassword());
+    comments().range(QStringLiteral("A3:B5")).replace(QStringLiteral("1班"), QStringLiteral("3班"));
+    comments().range(QStringLiteral("A6:B8")).replace(QStringLiteral("1班"), QStringLiteral("2班"));
+    comments().protect(platform::worksheetPassword());
+    Worksheet cards = workbook().sheets(ReportSheet);
+    cards.range(QStringLiteral("B1:M4")).replace(QStringLiteral("1班"), QStringLiteral("2班"));
+    const auto a1b = [&] { return comments().range(QStringLiteral("A1:B90")).formulas(); };
+    const auto b1m = [&] { return cards.range(QStringLiteral("B1:M60")).formulas(); };
+    const auto commentsBefore = a1b();
+    const auto cardsBefore = b1m();
+
+    detail::beforeCommentSheetProtected = [] { throw SpreadsheetError(QStringLiteral("拒绝")); };
+    EXPECT_THROW(Switch_Report_Classes(workbook(), {3, 2}, 1, false), SpreadsheetError);
+    detail::beforeCommentSheetProtected = nullptr;
+    EXPECT_TRUE(a1b() == commentsBefore);
+    EXPECT_TRUE(b1m() == cardsBefore);
+
+    // Without the fault every reference goes to class 1, and 写评语 is protected.
+    Switch_Report_Classes(workbook(), {3, 2}, 1, false);
+    for (const auto &table : {a1b(), b1m()})
+        for (const QStringList &row : table)
+            for (const QString &cell : row)
+                EXPECT_FALSE(cell.contains(QStringLiteral("2班")) || cell.contains(QStringLiteral("3班"))) << cell.toStdString();
+    EXPECT_TRUE(comments().isProtected());
+}
+
 TEST_F(ReportCards, RefusedChoicesChangeNothing)
 {
     const QByteArray before = fileHash(path());

@@ -5,6 +5,8 @@
 #include "FileHash.h"
 #include "HistoryWorkbook.h"
 #include "MessageBox.h"
+#include "PdfPages.h"
+#include "Printing.h"
 #include "Progress.h"
 #include "SheetTools.h"
 
@@ -215,9 +217,92 @@ TEST_F(History, RefusalsChangeNothing)
     EXPECT_TRUE(archiveMessage(r).contains(QStringLiteral("65536")));
     EXPECT_EQ(test::fileHash(path()), full);
     EXPECT_EQ(backups(), 1);
+
+    // An archive protected with a password is refused before the backup, so
+    // refusals never push real backups out of the ten kept.
+    sheet.unprotect();
+    sheet.protect(QStringLiteral("学校的密码"));
+    workbook().save();
+    const QByteArray locked = test::fileHash(path());
+    const ArchiveReport refused = Archive_Exam(workbook(), QStringLiteral("期中"), November, false);
+    EXPECT_EQ(refused.outcome, ArchiveReport::Locked);
+    EXPECT_TRUE(archiveMessage(refused).contains(QStringLiteral("密码保护")));
+    EXPECT_EQ(test::fileHash(path()), locked);
+    EXPECT_EQ(backups(), 1);
+    sheet.unprotect(QStringLiteral("学校的密码"));
+
+    // One row fewer and the six rows fit exactly: the last one is row 65536.
+    sheet.range(QStringLiteral("A65531")).clearContents();
+    sheet.protect();
+    const ArchiveReport exact = Archive_Exam(workbook(), QStringLiteral("期中"), November, false);
+    ASSERT_EQ(exact.outcome, ArchiveReport::Archived) << archiveMessage(exact).toStdString();
+    EXPECT_EQ(exact.rowsNeeded, XlsRowLimit);
+    EXPECT_EQ(archive(QStringLiteral("A65530:A65536")),
+              (CellTable{{QStringLiteral("旧考试")}} + CellTable(6, CellRow{QStringLiteral("期中")})));
+    EXPECT_EQ(backups(), 2);
     // Replacing 月考 frees its rows, so the same marks fit under that name.
     EXPECT_EQ(Archive_Exam(workbook(), QStringLiteral("月考"), September, true).outcome, ArchiveReport::Archived);
     EXPECT_EQ(Analyse_Progress(workbook(), QStringLiteral("期末"), 50).outcome, ProgressReport::UnknownExam);
+}
+
+// A full class of 72 beside a small one: each class prints on a page of its
+// own, the long one made smaller to fit rather than spilling onto a page
+// without its class label and column headers.
+TEST_F(History, FullClassPrintsOnOnePage)
+{
+    auto pupils = [](int shift) {
+        QList<Pupil> list;
+        for (int i = 0; i < 72; ++i) {
+            const int mark = 30 + (i * 7 + shift) % 71;
+            list << Pupil{1, 1000 + i, QStringLiteral("学生%1").arg(i + 1), mark, mark};
+        }
+        list << Pupil{2, 2001, QStringLiteral("钱七"), 85, 85};
+        return list;
+    };
+    test::typeMarks(workbook(), 2, pupils(0));
+    archiveOrFail(QStringLiteral("月考"), September);
+    test::typeMarks(workbook(), 2, pupils(23));
+    ASSERT_EQ(Analyse_Progress(workbook(), QStringLiteral("月考"), 10).outcome, ProgressReport::Written);
+
+    const Worksheet sheet = workbook().sheets(ProgressSheet);
+    EXPECT_EQ(rowBreaks(sheet), QList<int>{80});  // 2班's label, after 1班's rows 3–79
+    EXPECT_EQ(printTitleRows(sheet), QStringLiteral("1:2"));
+    const QString pdf = QFileInfo(path()).dir().filePath(QStringLiteral("进退步.pdf"));
+    exportSheetPdf(workbook(), sheet, pdf);
+    EXPECT_EQ(test::pdfPageCount(pdf), 2);
+    if (const QString keep = qEnvironmentVariable("QUORVANE_PRINT_PREVIEWS"); !keep.isEmpty()) {
+        QDir().mkpath(keep);
+        QFile::remove(keep + QStringLiteral("/progress-72.pdf"));
+        QFile::copy(pdf, keep + QStringLiteral("/progress-72.pdf"));
+    }
+}
+
+// Equal rises are ordered by the current grade rank, whatever order the
+// students stand in on their class sheet.
+TEST(ProgressOrder, EqualRisesByCurrentRank)
+{
+    auto s = [](const QString &id, double gradeRank) {
+        StudentResult r;
+        r.classNumber = 1;
+        r.studentId = id;
+        r.name = id;
+        r.total = 100;
+        r.gradeRank = gradeRank;
+        r.classRank = gradeRank;
+        return r;
+    };
+    // id, rank now, rank before: rises 3, 3, 0, 3, 5, and one new student.
+    const QList<StudentResult> now = {s(QStringLiteral("甲"), 9), s(QStringLiteral("乙"), 5), s(QStringLiteral("丙"), 1),
+                                      s(QStringLiteral("丁"), 2), s(QStringLiteral("戊"), 7), s(QStringLiteral("新"), 3)};
+    const QList<StudentResult> before = {s(QStringLiteral("甲"), 12), s(QStringLiteral("乙"), 8), s(QStringLiteral("丙"), 1),
+                                         s(QStringLiteral("丁"), 5), s(QStringLiteral("戊"), 12)};
+    const QList<ClassProgress> classes = Compare_Results(now, before);
+    ASSERT_EQ(classes.size(), 1);
+    QStringList order;
+    for (const ProgressRow &r : classes[0].rows)
+        order << r.now.name;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("戊"), QStringLiteral("丁"), QStringLiteral("乙"), QStringLiteral("甲"),
+                                  QStringLiteral("丙"), QStringLiteral("新")}));
 }
 
 // Matching by 学号 and, failing that, by name within the class.

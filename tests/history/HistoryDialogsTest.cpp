@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace quorvane::history {
@@ -114,6 +115,22 @@ TEST_F(HistoryDialogs, ArchiveDialogConfirmsAndAsksBeforeReplacing)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("已用本次成绩替换“第一次月考”的存档：6 名学生。")});
     EXPECT_EQ(archivedExams(workbook()).size(), 1);
     EXPECT_EQ(archivedExams(workbook())[0].date, QDate::currentDate().toString(ArchiveDateFormat));
+
+    // Enter answers the question wherever the focus is: in the date box, on "取消".
+    const QString replaced = QStringLiteral("已用本次成绩替换“第一次月考”的存档：6 名学生。");
+    for (const char *focus : {"dateBox", "cancelButton"}) {
+        SCOPED_TRACE(focus);
+        flushEvents();
+        commands().archiveExam(nullptr);
+        dialog = archiveDialog();
+        ASSERT_TRUE(dialog);
+        dialog->archiveButton->click();
+        ASSERT_FALSE(dialog->replaceQuestion->isHidden());
+        QWidget *target = dialog->findChild<QWidget *>(QLatin1String(focus));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(messages(), QStringList{replaced});
+    }
 }
 
 TEST_F(HistoryDialogs, ProgressDialogListsTheArchiveAndWritesTheSheet)

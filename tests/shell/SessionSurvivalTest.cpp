@@ -225,11 +225,95 @@ TEST_F(PasswordFile, FirstStartWritesBothKeysAndOtherLinesStay)
                                          "WorksheetPassword=507wqhtvz2864193\nUnlockPassword=mq7.1\n"));
 }
 
-class WorksheetPassword : public test::WorkbookTest {};
+// Reading the passwords leaves the file alone; a file marked read-only is
+// not written, and the teacher is told.
+TEST_F(PasswordFile, ReadingNeverWritesAndAReadOnlyFileIsKept)
+{
+    EXPECT_EQ(platform::worksheetPassword(), platform::DefaultWorksheetPassword);
+    EXPECT_EQ(platform::unlockPassword(), platform::DefaultUnlockPassword);
+    EXPECT_FALSE(QFile::exists(platform::settingsFilePath()));
+
+    const QByteArray content("[Passwords]\nUnlockPassword=alt\n");
+    writeFile(content);
+    QFile::setPermissions(platform::settingsFilePath(), QFile::ReadOwner | QFile::ReadUser);
+    const QString problem = platform::setUnlockPassword(QStringLiteral("neu"));
+    EXPECT_TRUE(problem.contains(QStringLiteral("只读"))) << problem.toStdString();
+    EXPECT_EQ(platform::unlockPassword(), QStringLiteral("alt"));
+
+    // Through the dialog: it says what failed and that nothing changed.
+    platform::MessageScript script;
+    const std::unique_ptr<PasswordSettings> dialog(new PasswordSettings);
+    dialog->unlockNew->setText(QStringLiteral("neu"));
+    dialog->unlockAgain->setText(QStringLiteral("neu"));
+    dialog->okButton->click();
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("只读")));
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("屏保解锁密码没有修改")));
+
+    QFile file(platform::settingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+}
+
+// Control characters (below U+0020, and U+007F) are refused, by the dialog's
+// check and by the settings themselves, and nothing is written.
+TEST_F(PasswordFile, ControlCharactersAreRefused)
+{
+    for (const QString &typed : {QStringLiteral("a\tb"), QStringLiteral("a\rb"), QStringLiteral("a\nb"),
+                                 QStringLiteral("\x01" "ab"), QStringLiteral("ab\x1f"), QStringLiteral("a\x7f")}) {
+        SCOPED_TRACE(typed.toUtf8().toHex().toStdString());
+        EXPECT_FALSE(checkNewPassword(QStringLiteral("x"), typed, typed).isEmpty());
+        EXPECT_FALSE(platform::setUnlockPassword(typed).isEmpty());
+        EXPECT_FALSE(platform::setWorksheetPassword(typed).isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(platform::settingsFilePath()));
+    EXPECT_EQ(checkNewPassword(QStringLiteral("x"), QStringLiteral("a b~中"), QStringLiteral("a b~中")), QString());
+}
+
+class WorksheetPassword : public test::WorkbookTest {
+protected:
+    // The settings file goes with the test: the next test's workbook has
+    // the default password.
+    void TearDown() override
+    {
+        QFile::setPermissions(platform::settingsFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(platform::settingsFilePath());
+        WorkbookTest::TearDown();
+    }
+};
+
+// A settings file that cannot be written: the sheet keeps its password, the
+// file and the workbook on disk stay as they were, and the message says so.
+TEST_F(WorksheetPassword, AFailedSettingsWriteKeepsTheOldPassword)
+{
+    ASSERT_EQ(platform::writeMissingPasswords(), QString());
+    QFile::setPermissions(platform::settingsFilePath(), QFile::ReadOwner);
+    const QByteArray before = test::fileHash(path());
+    try {
+        Change_Worksheet_Password(workbook(), test::TestWorksheetPassword, QStringLiteral("neu"));
+        ADD_FAILURE() << "changed with a read-only settings file";
+    } catch (const SpreadsheetError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("只读"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("没有修改")));
+    }
+    Worksheet sheet = workbook().sheets(CommentSheet);
+    EXPECT_TRUE(sheet.isProtected());
+    EXPECT_FALSE(sheet.acceptsPassword(QStringLiteral("neu")));
+    EXPECT_TRUE(sheet.acceptsPassword(test::TestWorksheetPassword));
+    EXPECT_EQ(platform::worksheetPassword(), test::TestWorksheetPassword);
+    EXPECT_EQ(test::fileHash(path()), before);
+
+    // Writable again: file and sheet both take the new password.
+    QFile::setPermissions(platform::settingsFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+    Change_Worksheet_Password(workbook(), test::TestWorksheetPassword, QStringLiteral("neu"));
+    EXPECT_EQ(platform::worksheetPassword(), QStringLiteral("neu"));
+    EXPECT_TRUE(workbook().sheets(CommentSheet).acceptsPassword(QStringLiteral("neu")));
+}
 
 TEST_F(WorksheetPassword, ChangedSheetPasswordHoldsAfterReload)
 {
     Change_Worksheet_Password(workbook(), test::TestWorksheetPassword, QStringLiteral("n3u, 密码"));
+    EXPECT_EQ(platform::worksheetPassword(), QStringLiteral("n3u, 密码"));
     reload();
     EXPECT_THROW(workbook().sheets(CommentSheet).unprotect(test::TestWorksheetPassword), SpreadsheetError);
     EXPECT_NO_THROW(workbook().sheets(CommentSheet).unprotect(QStringLiteral("n3u, 密码")));
