@@ -21,6 +21,12 @@ bool unlockPasswordIsDefault();
 void setWorksheetPassword(const QString &password);
 void setUnlockPassword(const QString &password);
 
+// The template of the parent messages ("成绩条与家长通知…"), section
+// [Messages]; empty when none is kept. Line breaks are kept as "\n" (and a
+// backslash as "\\") so the value stays on one line.
+QString parentMessageTemplate();
+void setParentMessageTemplate(const QString &text);
+
 // Writes any missing password key with its default, so the file shows the
 // teacher both keys from the first start on.
 void writeMissingPasswords();
