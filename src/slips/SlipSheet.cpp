@@ -57,7 +57,7 @@ QList<Block> blocksOn(const CellTable &columnA)
 // from the block's first row).
 struct BuiltBlock {
     CellTable rows;
-    QList<int> titles, headers, cuts;
+    QList<int> titles, headers, cuts, spacers;
     QList<QPair<int, int>> slips;  // header … student or reference row
 };
 
@@ -76,7 +76,7 @@ BuiltBlock buildBlock(const SlipSet &set, const ClassSlips &cls, const SlipColum
     CellRow header;
     for (const QString &h : headers)
         header << h;
-    const int perPage = slipsPerPage(3 + columns.reference);
+    const int perPage = slipsPerPage(2 + columns.reference);
     const CellRow reference = columns.reference ? referenceRow(set, cls, columns) : CellRow();
     for (int i = 0; i < cls.students.size(); ++i) {
         if (i % perPage == 0) {
@@ -90,6 +90,8 @@ BuiltBlock buildBlock(const SlipSet &set, const ClassSlips &cls, const SlipColum
             b.rows << reference;
         b.slips << qMakePair(first, int(b.rows.size()) - 1);
         b.cuts << int(b.rows.size());
+        b.rows << padded({}, width);
+        b.spacers << int(b.rows.size());
         b.rows << padded({}, width);
     }
     return b;
@@ -175,7 +177,11 @@ QString slipTitle(const SlipSet &set, int classNumber)
     return parts.join(u' ');
 }
 
-int slipsPerPage(int rowsPerSlip) { return std::max(1, (PageHeight - SlipRowHeight) / (rowsPerSlip * SlipRowHeight)); }
+int slipsPerPage(int rowsPerSlip)
+{
+    // The cut row and the row below it are one ordinary row high together.
+    return std::max(1, (PageHeight - SlipRowHeight) / ((rowsPerSlip + 1) * SlipRowHeight));
+}
 
 SheetReport Write_Slip_Sheet(Workbook &wb, const SlipSet &set, const QList<int> &classes, const SlipColumns &columns)
 {
@@ -202,7 +208,7 @@ SheetReport Write_Slip_Sheet(Workbook &wb, const SlipSet &set, const QList<int> 
         // Page set-up while the sheet is empty: on a full sheet every change lays the pages out again.
         setColumnWidth(sheet.columns(QStringLiteral("A")), 2400);
         setColumnWidth(sheet.columns(QStringLiteral("B")), 2000);
-        setColumnWidth(sheet.columns(QStringLiteral("C:R")), 1600);
+        setColumnWidth(sheet.columns(QStringLiteral("C:R")), 1850);
         setPageOneWide(wb, sheet, false);
     }
     const int lastRow = lastUsedRow(sheet);
@@ -251,6 +257,13 @@ SheetReport Write_Slip_Sheet(Workbook &wb, const SlipSet &set, const QList<int> 
         const QString area = QStringLiteral("A%1:%2%3").arg(at).arg(columnLetters(ClearedColumns)).arg(at + n - 1);
         clearEverything(sheet.range(area));
         setRowHeights(sheet.range(area), SlipRowHeight);
+        QList<int> cutRows, spacerRows;
+        for (int r : built.cuts)
+            cutRows << at + r;
+        for (int r : built.spacers)
+            spacerRows << at + r;
+        setRowHeights(sheet, cutRows, CutRowHeight);
+        setRowHeights(sheet, spacerRows, SlipRowHeight - CutRowHeight);
         setValuesAsIs(sheet.range(QStringLiteral("A%1:%2%3").arg(at).arg(columnLetters(width)).arg(at + n - 1)),
                       built.rows);
         QList<CellArea> slipAreas;

@@ -2,7 +2,8 @@
 // The sheet "成绩条" and the students' PDFs made from it. Each chosen class
 // is a block of printed pages: a title row on top of every page (school,
 // grade, exam, class), then slips of a header row, the student's row, the
-// optional reference row and a blank row with a dashed line to cut along.
+// optional reference row, a blank row with a dashed line under it to cut
+// along and a blank row that keeps the line off the next slip.
 // Page breaks fall between slips only.
 
 #include "SlipData.h"
@@ -30,12 +31,14 @@ CellRow referenceRow(const SlipSet &set, const ClassSlips &cls, const SlipColumn
 // "溪桥中学 初三 期中考试 3班 成绩条"
 QString slipTitle(const SlipSet &set, int classNumber);
 
-constexpr int SlipRowHeight = 750;  // 1/100 mm, every row of the sheet
-// How many slips of `rowsPerSlip` rows go on one A4 page below its title.
+constexpr int SlipRowHeight = 750;  // 1/100 mm, the rows of the sheet
+constexpr int CutRowHeight = 450;   // the cut row; the row below it makes up the rest
+// How many slips of `rowsPerSlip` rows (header, student, reference) go on
+// one A4 page below its title.
 int slipsPerPage(int rowsPerSlip);
 
 // Where one student's slip stands (1-based rows): header to the student's
-// or reference row, without the cut row.
+// or reference row, without the rows after it.
 struct SlipPlace {
     const SlipStudent *student = nullptr;
     int firstRow = 0, lastRow = 0;

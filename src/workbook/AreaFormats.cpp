@@ -18,6 +18,7 @@
 #include <com/sun/star/table/CellVertJustify2.hpp>
 #include <com/sun/star/table/TableBorder2.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 
 #include <vector>
 
@@ -105,6 +106,19 @@ void setRowHeights(const Range &rows, int hundredthsMm)
         uno::Reference<css::table::XColumnRowRange> cr(rows.impl()->range, uno::UNO_QUERY_THROW);
         uno::Reference<css::beans::XPropertySet>(cr->getRows(), uno::UNO_QUERY_THROW)
             ->setPropertyValue("Height", uno::Any(sal_Int32(hundredthsMm)));
+    });
+}
+
+void setRowHeights(const Worksheet &sheet, const QList<int> &rows, int hundredthsMm)
+{
+    if (rows.isEmpty())
+        return;
+    unoCall([&] { return QStringLiteral("无法设置“%1”的行高").arg(sheetNameOf(sheet.impl()->sheet)); }, [&] {
+        uno::Reference<css::table::XColumnRowRange> cr(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
+        const auto all = cr->getRows();
+        for (int row : rows)
+            uno::Reference<css::beans::XPropertySet>(all->getByIndex(row - 1), uno::UNO_QUERY_THROW)
+                ->setPropertyValue("Height", uno::Any(sal_Int32(hundredthsMm)));
     });
 }
 

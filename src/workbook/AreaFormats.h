@@ -25,6 +25,8 @@ void clearEverything(const Range &range);
 
 // Every row of `rows` gets the height `hundredthsMm`.
 void setRowHeights(const Range &rows, int hundredthsMm);
+// The given rows of `sheet` (1-based, anywhere) get the height `hundredthsMm`, in one call.
+void setRowHeights(const Worksheet &sheet, const QList<int> &rows, int hundredthsMm);
 
 // The sheet prints its used area again, with no rows repeated on top.
 void clearPrintArea(const Worksheet &sheet);

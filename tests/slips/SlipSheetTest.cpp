@@ -89,18 +89,20 @@ TEST_F(SlipSheet, SheetRowsAndPageBreaksOnTheSavedWorkbook)
 
     reload();
     Worksheet sheet = workbook().sheets(SlipSheetName);
-    const int perPage = slipsPerPage(4);
+    const int perPage = slipsPerPage(3);
     const int pages1 = (30 + perPage - 1) / perPage;
-    const int rows1 = pages1 + 30 * 4, rows2 = 1 + 3 * 4;
-    ASSERT_EQ(sheet.lastUsedRow(), rows1 + rows2);  // the last cut row: blank, with its dashed line
-    const CellTable top = sheet.range(QStringLiteral("A1:H6")).values();
+    const int rows1 = pages1 + 30 * 5, rows2 = 1 + 3 * 5;
+    ASSERT_EQ(sheet.lastUsedRow(), rows1 + rows2 - 1);  // the last cut row has its dashed line; the row after is blank
+    const CellTable top = sheet.range(QStringLiteral("A1:H7")).values();
     EXPECT_EQ(top[0][0], QVariant(QStringLiteral("溪桥中学 初三 期中考试 1班 成绩条")));
     EXPECT_EQ(top[1], (CellRow{QStringLiteral("学号"), QStringLiteral("姓名"), QStringLiteral("语文"), QStringLiteral("数学"),
                                QStringLiteral("总分"), QStringLiteral("班级名次"), QStringLiteral("年级名次"), QVariant()}));
     EXPECT_EQ(top[2], (CellRow{101.0, QStringLiteral("张三"), 90.0, 90.0, 180.0, 1.0, 1.0, QVariant()}));
     EXPECT_EQ(top[3][1], QVariant(QStringLiteral("平均/最高")));
     EXPECT_EQ(top[4], CellRow(8));  // the cut row
-    EXPECT_EQ(sheet.range(QStringLiteral("A7:D7")).values()[0],
+    EXPECT_EQ(top[5], CellRow(8));
+    EXPECT_EQ(top[6][0], QVariant(QStringLiteral("学号")));
+    EXPECT_EQ(sheet.range(QStringLiteral("A8:D8")).values()[0],
               (CellRow{QStringLiteral("007"), QStringLiteral("李四"), 80.0, QStringLiteral("缺考")}));
 
     // Breaks exactly at the title rows, and Calc prints one page per title: no slip runs across a page end.
@@ -136,7 +138,7 @@ TEST_F(SlipSheet, RewritingOneClassKeepsTheOthersInOrder)
                                            QStringLiteral("104|赵六"), QStringLiteral("1003|学生3"), QStringLiteral("1004|学生4"),
                                            QStringLiteral("2班 成绩条|"), QStringLiteral("201|钱七"),
                                            QStringLiteral("202|../孙八"), QStringLiteral("203|=周九")}));
-    EXPECT_EQ(rowBreaks(sheet), QList<int>{1 + 5 * 3 + 1});
+    EXPECT_EQ(rowBreaks(sheet), QList<int>{1 + 5 * 4 + 1});
 }
 
 TEST_F(SlipSheet, ProgressAgainstAnArchivedExam)
