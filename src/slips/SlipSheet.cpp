@@ -57,7 +57,7 @@ QList<Block> blocksOn(const CellTable &columnA)
 // from the block's first row).
 struct BuiltBlock {
     CellTable rows;
-    QList<int> titles, headers, cuts, spacers;
+    QList<int> titles, headers, cuts;
     QList<QPair<int, int>> slips;  // header … student or reference row
 };
 
@@ -91,7 +91,6 @@ BuiltBlock buildBlock(const SlipSet &set, const ClassSlips &cls, const SlipColum
         b.slips << qMakePair(first, int(b.rows.size()) - 1);
         b.cuts << int(b.rows.size());
         b.rows << padded({}, width);
-        b.spacers << int(b.rows.size());
         b.rows << padded({}, width);
     }
     return b;
@@ -179,8 +178,8 @@ QString slipTitle(const SlipSet &set, int classNumber)
 
 int slipsPerPage(int rowsPerSlip)
 {
-    // The cut row and the row below it are one ordinary row high together.
-    return std::max(1, (PageHeight - SlipRowHeight) / ((rowsPerSlip + 1) * SlipRowHeight));
+    // With the cut row and the blank row after it.
+    return std::max(1, (PageHeight - SlipRowHeight) / ((rowsPerSlip + 2) * SlipRowHeight));
 }
 
 SheetReport Write_Slip_Sheet(Workbook &wb, const SlipSet &set, const QList<int> &classes, const SlipColumns &columns)
@@ -213,6 +212,13 @@ SheetReport Write_Slip_Sheet(Workbook &wb, const SlipSet &set, const QList<int> 
     }
     const int lastRow = lastUsedRow(sheet);
     QList<Block> blocks = blocksOn(lastRow > 0 ? sheet.range(QStringLiteral("A1:A%1").arg(lastRow)).values() : CellTable());
+    // Every class there is written anew: start from an empty sheet rather
+    // than take the blocks out one by one.
+    if (lastRow > 0 && std::all_of(blocks.begin(), blocks.end(), [&](const Block &b) { return chosen.contains(b.classNumber); })) {
+        clearSheet(sheet);
+        blocks.clear();
+    }
+    QList<CellArea> titleAreas, headerAreas, slipAreas, cutAreas;
     const int width = int(slipHeaders(set, columns).size());
     report.lastColumn = width;
     auto shift = [&](int from, int by) {
@@ -257,30 +263,27 @@ SheetReport Write_Slip_Sheet(Workbook &wb, const SlipSet &set, const QList<int> 
         const QString area = QStringLiteral("A%1:%2%3").arg(at).arg(columnLetters(ClearedColumns)).arg(at + n - 1);
         clearEverything(sheet.range(area));
         setRowHeights(sheet.range(area), SlipRowHeight);
-        QList<int> cutRows, spacerRows;
-        for (int r : built.cuts)
-            cutRows << at + r;
-        for (int r : built.spacers)
-            spacerRows << at + r;
-        setRowHeights(sheet, cutRows, CutRowHeight);
-        setRowHeights(sheet, spacerRows, SlipRowHeight - CutRowHeight);
         setValuesAsIs(sheet.range(QStringLiteral("A%1:%2%3").arg(at).arg(columnLetters(width)).arg(at + n - 1)),
                       built.rows);
-        QList<CellArea> slipAreas;
         ClassPlace place{k, at, {}};
         for (int i = 0; i < built.slips.size(); ++i) {
             const auto [first, last] = built.slips[i];
             slipAreas << CellArea{at - 1 + first, 0, at - 1 + last, width - 1};
             place.slips << SlipPlace{&cls.students[i], at + first, at + last};
         }
-        formatAreas(sheet, rowAreas(built.titles, at, 0), AreaFormat::Title);
-        formatAreas(sheet, rowAreas(built.headers, at, width - 1), AreaFormat::Bold);
-        formatAreas(sheet, rowAreas(built.headers, at, width - 1), AreaFormat::GreyFill);
-        formatAreas(sheet, slipAreas, AreaFormat::ThinGrid);
-        formatAreas(sheet, slipAreas, AreaFormat::Centred);
-        formatAreas(sheet, rowAreas(built.cuts, at, width - 1), AreaFormat::DashedBottom);
+        titleAreas << rowAreas(built.titles, at, 0);
+        headerAreas << rowAreas(built.headers, at, width - 1);
+        cutAreas << rowAreas(built.cuts, at, width - 1);
         report.places << place;
     }
+    // Formats last, each in one call for every class written: the blocks
+    // above a class written later never move (they are of smaller classes).
+    formatAreas(sheet, titleAreas, AreaFormat::Title);
+    formatAreas(sheet, headerAreas, AreaFormat::Bold);
+    formatAreas(sheet, headerAreas, AreaFormat::GreyFill);
+    formatAreas(sheet, slipAreas, AreaFormat::ThinGrid);
+    formatAreas(sheet, slipAreas, AreaFormat::Centred);
+    formatAreas(sheet, cutAreas, AreaFormat::DashedBottom);
 
     // A new page at every title row: a slip never runs across a page end.
     QList<int> breaks;

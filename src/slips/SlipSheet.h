@@ -31,8 +31,7 @@ CellRow referenceRow(const SlipSet &set, const ClassSlips &cls, const SlipColumn
 // "溪桥中学 初三 期中考试 3班 成绩条"
 QString slipTitle(const SlipSet &set, int classNumber);
 
-constexpr int SlipRowHeight = 750;  // 1/100 mm, the rows of the sheet
-constexpr int CutRowHeight = 450;   // the cut row; the row below it makes up the rest
+constexpr int SlipRowHeight = 620;  // 1/100 mm, every row of the sheet
 // How many slips of `rowsPerSlip` rows (header, student, reference) go on
 // one A4 page below its title.
 int slipsPerPage(int rowsPerSlip);

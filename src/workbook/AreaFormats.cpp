@@ -18,7 +18,6 @@
 #include <com/sun/star/table/CellVertJustify2.hpp>
 #include <com/sun/star/table/TableBorder2.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
-#include <com/sun/star/table/XTableRows.hpp>
 
 #include <vector>
 
@@ -39,8 +38,8 @@ void apply(const uno::Reference<css::beans::XPropertySet> &cells, AreaFormat for
 {
     switch (format) {
     case AreaFormat::Title:
-        cells->setPropertyValue("CharHeight", uno::Any(float(14)));
-        cells->setPropertyValue("CharHeightAsian", uno::Any(float(14)));
+        cells->setPropertyValue("CharHeight", uno::Any(float(13)));
+        cells->setPropertyValue("CharHeightAsian", uno::Any(float(13)));
         [[fallthrough]];
     case AreaFormat::Bold:
         cells->setPropertyValue("CharWeight", uno::Any(css::awt::FontWeight::BOLD));
@@ -106,19 +105,6 @@ void setRowHeights(const Range &rows, int hundredthsMm)
         uno::Reference<css::table::XColumnRowRange> cr(rows.impl()->range, uno::UNO_QUERY_THROW);
         uno::Reference<css::beans::XPropertySet>(cr->getRows(), uno::UNO_QUERY_THROW)
             ->setPropertyValue("Height", uno::Any(sal_Int32(hundredthsMm)));
-    });
-}
-
-void setRowHeights(const Worksheet &sheet, const QList<int> &rows, int hundredthsMm)
-{
-    if (rows.isEmpty())
-        return;
-    unoCall([&] { return QStringLiteral("无法设置“%1”的行高").arg(sheetNameOf(sheet.impl()->sheet)); }, [&] {
-        uno::Reference<css::table::XColumnRowRange> cr(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
-        const auto all = cr->getRows();
-        for (int row : rows)
-            uno::Reference<css::beans::XPropertySet>(all->getByIndex(row - 1), uno::UNO_QUERY_THROW)
-                ->setPropertyValue("Height", uno::Any(sal_Int32(hundredthsMm)));
     });
 }
 

@@ -13,7 +13,7 @@ enum class AreaFormat {
     Centred,       // centred across and down
     DashedBottom,  // a dashed line under the area: where to cut
     GreyFill,      // a light grey background
-    Title,         // 14 pt bold
+    Title,         // 13 pt bold
 };
 
 // Applies `format` to every area of `sheet` (0-based areas, A1 like
@@ -25,8 +25,6 @@ void clearEverything(const Range &range);
 
 // Every row of `rows` gets the height `hundredthsMm`.
 void setRowHeights(const Range &rows, int hundredthsMm);
-// The given rows of `sheet` (1-based, anywhere) get the height `hundredthsMm`, in one call.
-void setRowHeights(const Worksheet &sheet, const QList<int> &rows, int hundredthsMm);
 
 // The sheet prints its used area again, with no rows repeated on top.
 void clearPrintArea(const Worksheet &sheet);

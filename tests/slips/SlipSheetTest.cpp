@@ -89,7 +89,7 @@ TEST_F(SlipSheet, SheetRowsAndPageBreaksOnTheSavedWorkbook)
 
     reload();
     Worksheet sheet = workbook().sheets(SlipSheetName);
-    const int perPage = slipsPerPage(3);
+    const int perPage = slipsPerPage(3);  // header, student, reference
     const int pages1 = (30 + perPage - 1) / perPage;
     const int rows1 = pages1 + 30 * 5, rows2 = 1 + 3 * 5;
     ASSERT_EQ(sheet.lastUsedRow(), rows1 + rows2 - 1);  // the last cut row has its dashed line; the row after is blank
