@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvane::slips {
 
 namespace {
@@ -231,6 +233,20 @@ bool SlipsDialog::compareIfAsked()
     return session::runHandler(this, [&] { compareWith(set_, history::archivedResults(*wb, exam), exam); });
 }
 
+bool SlipsDialog::readAgain()
+{
+    const QString exam = progressBox->isChecked() ? examBox->currentData().toString() : QString();
+    SlipSet fresh;
+    if (!session::runHandler(this, [&] { fresh = Read_Slips(*wb, exam); }))
+        return false;
+    const int shown = shown_;
+    set_ = std::move(fresh);
+    rebuildOrder();
+    shown_ = std::clamp(shown, 0, std::max(0, int(order_.size()) - 1));
+    updatePreview();
+    return true;
+}
+
 void SlipsDialog::rebuildOrder()
 {
     order_.clear();
@@ -306,7 +322,7 @@ void SlipsDialog::copyClicked()
 
 void SlipsDialog::csvClicked()
 {
-    if (order_.isEmpty() || !messageFor(0).unknown.isEmpty())
+    if (!readAgain() || order_.isEmpty() || !messageFor(0).unknown.isEmpty())
         return;
     const QString className = chosenClasses().isEmpty() ? QStringLiteral("全部班级") : classBox->currentText();
     const QString suggested = QFileInfo(wb ? wb->path() : QString()).absoluteDir().filePath(
@@ -330,7 +346,7 @@ void SlipsDialog::csvClicked()
 
 void SlipsDialog::sheetClicked()
 {
-    if (!compareIfAsked())
+    if (!readAgain())
         return;
     SheetReport report;
     if (!session::runHandler(this, [&] { report = Write_Slip_Sheet(*wb, set_, chosenClasses(), columns()); }))
@@ -347,7 +363,7 @@ void SlipsDialog::folderClicked()
 
 void SlipsDialog::pdfClicked()
 {
-    if (!compareIfAsked())
+    if (!readAgain())
         return;
     QProgressDialog progress(QStringLiteral("正在导出每名学生的成绩条 PDF…"), QStringLiteral("取消"), 0, 1, this);
     progress.setObjectName(QStringLiteral("pdfProgress"));

@@ -57,6 +57,9 @@ private:
     QList<int> chosenClasses() const;
     SlipColumns columns() const;
     bool compareIfAsked();  // reads the archived exam when 进退步 is on
+    // Reads the classes again before an output, so marks typed in Calc
+    // since the dialog opened are in it; the shown student stays shown.
+    bool readAgain();
     void rebuildOrder();
     void updatePreview();
     FilledMessage messageFor(int index) const;

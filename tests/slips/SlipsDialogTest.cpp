@@ -89,13 +89,15 @@ TEST_F(SlipsDialogs, PreviewCopyAndTheKeptTemplate)
     dialog->close();
     EXPECT_EQ(platform::parentMessageTemplate(), QStringLiteral("{姓名}：{语文}\n{班级名次}"));
 
-    // Writing the sheet from the dialog: backup, sheet, saved, the left-out student named.
+    // Writing the sheet from the dialog: the marks as they are now, the sheet saved.
     commands().showSlips(nullptr);
     dialog = slipsDialog();
     EXPECT_EQ(dialog->templateEdit->toPlainText(), QStringLiteral("{姓名}：{语文}\n{班级名次}"));
+    test::typeMarks(workbook(), 2, {{1, 103, QStringLiteral("王五"), 60, 60}});  // typed in Calc meanwhile
     dialog->sheetButton->click();
     ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("1班 王五"))) << script.messages()[0].text.toStdString();
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("1 张成绩条"))) << script.messages()[0].text.toStdString();
+    EXPECT_EQ(dialog->messageCount(), 1);
     EXPECT_TRUE(workbook().hasSheet(QStringLiteral("成绩条")));
     EXPECT_TRUE(workbook().saved());
 }
