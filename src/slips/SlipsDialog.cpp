@@ -339,9 +339,15 @@ void SlipsDialog::csvClicked()
     }
     platform::setParentMessageTemplate(templateEdit->toPlainText());
     const QString failure = writeMessagesCsv(path, rows);
-    platform::msgBox(this,
-                     failure.isEmpty() ? QStringLiteral("已导出 %1 条家长通知：\n%2").arg(rows.size()).arg(path) : failure,
-                     platform::ProgramTitle);
+    QString said = failure.isEmpty() ? QStringLiteral("已导出 %1 条家长通知：\n%2").arg(rows.size()).arg(path) : failure;
+    QStringList leftOut;
+    for (const ClassSlips &c : set_.classes)
+        if (chosenClasses().isEmpty() || chosenClasses().contains(c.classNumber))
+            for (const QString &name : c.leftOut)
+                leftOut << layout::classSheetName(c.classNumber) + u' ' + name;
+    if (failure.isEmpty() && !leftOut.isEmpty())
+        said += QStringLiteral("\n\n以下学生没有任何成绩，没有生成通知：%1").arg(leftOut.join(QStringLiteral("、")));
+    platform::msgBox(this, said, platform::ProgramTitle);
 }
 
 void SlipsDialog::sheetClicked()
