@@ -17,6 +17,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick openbox
   # checking the Debian package's menu entry
   desktop-file-utils file
+  # counting and looking at PDF pages in the tests
+  poppler-utils
 )
 
 missing=()

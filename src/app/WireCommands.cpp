@@ -10,6 +10,7 @@
 #include "RankHistory.h"
 #include "RelinkDataSheet.h"
 #include "ReportCardPdf.h"
+#include "SlipsDialog.h"
 #include "UserForm1.h"
 #include "UserForm6.h"
 #include "UserForm7.h"
@@ -32,6 +33,7 @@ void Wire_Commands()
     c.importRoster = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Roster); };
     c.importMarks = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Marks); };
     c.exportReportCardsPdf = [](QWidget *owner) { Export_Report_Cards_Pdf_Command(owner); };
+    c.showSlips = [](QWidget *owner) { slips::Show_Slips_Dialog(owner); };
 }
 
 }  // namespace quorvane

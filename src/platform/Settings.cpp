@@ -16,6 +16,8 @@ namespace {
 const QString Section = QStringLiteral("Passwords");
 const QString WorksheetKey = QStringLiteral("WorksheetPassword");
 const QString UnlockKey = QStringLiteral("UnlockPassword");
+const QString MessagesSection = QStringLiteral("Messages");
+const QString MessageTemplateKey = QStringLiteral("ParentMessageTemplate");
 
 QStringList readLines()
 {
@@ -35,14 +37,14 @@ bool isSectionHeader(const QString &line) { return line.trimmed().startsWith(u'[
 
 // The line of `key` in our section, or -1; `sectionEnd` is where a new key
 // of the section goes (-1: there is no section yet).
-int findKey(const QStringList &lines, const QString &key, int *sectionEnd = nullptr)
+int findKey(const QStringList &lines, const QString &key, int *sectionEnd = nullptr, const QString &section = Section)
 {
     bool inSection = false;
     int end = -1;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
         if (isSectionHeader(line)) {
-            inSection = line.trimmed() == u'[' + Section + u']';
+            inSection = line.trimmed() == u'[' + section + u']';
             if (inSection)
                 end = i + 1;
             continue;
@@ -60,10 +62,10 @@ int findKey(const QStringList &lines, const QString &key, int *sectionEnd = null
     return -1;
 }
 
-std::optional<QString> rawValue(const QString &key)
+std::optional<QString> rawValue(const QString &key, const QString &section = Section)
 {
     const QStringList lines = readLines();
-    const int at = findKey(lines, key);
+    const int at = findKey(lines, key, nullptr, section);
     if (at < 0)
         return std::nullopt;
     return lines[at].mid(lines[at].indexOf(u'=') + 1);
@@ -124,7 +126,7 @@ QString writeLines(const QStringList &lines)
     return {};
 }
 
-QString store(const QString &key, const QString &value)
+QString store(const QString &key, const QString &value, const QString &section = Section)
 {
     // The other lines go back as they were: a file that cannot be read is
     // not written over.
@@ -133,7 +135,7 @@ QString store(const QString &key, const QString &value)
     QStringList lines = readLines();
     const QString line = key + u'=' + encodeSettingValue(value);
     int sectionEnd = -1;
-    const int at = findKey(lines, key, &sectionEnd);
+    const int at = findKey(lines, key, &sectionEnd, section);
     if (at >= 0) {
         lines[at] = line;
     } else if (sectionEnd >= 0) {
@@ -141,7 +143,7 @@ QString store(const QString &key, const QString &value)
     } else {
         if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
             lines << QString();
-        lines << u'[' + Section + u']' << line;
+        lines << u'[' + section + u']' << line;
     }
     return writeLines(lines);
 }
@@ -209,6 +211,30 @@ QString unlockPassword() { return value(UnlockKey, DefaultUnlockPassword); }
 bool unlockPasswordIsDefault() { return unlockPassword() == DefaultUnlockPassword; }
 QString setWorksheetPassword(const QString &password) { return storePassword(WorksheetKey, password); }
 QString setUnlockPassword(const QString &password) { return storePassword(UnlockKey, password); }
+
+QString parentMessageTemplate()
+{
+    const QString raw = decodeSettingValue(rawValue(MessageTemplateKey, MessagesSection).value_or(QString()));
+    QString text;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw[i] == u'\\' && i + 1 < raw.size()) {
+            ++i;
+            text += raw[i] == u'n' ? QChar(u'\n') : raw[i];
+        } else {
+            text += raw[i];
+        }
+    }
+    return text;
+}
+
+QString setParentMessageTemplate(const QString &text)
+{
+    QString oneLine = text;
+    oneLine.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    oneLine.remove(u'\r');
+    oneLine.replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+    return store(MessageTemplateKey, oneLine, MessagesSection);
+}
 
 QString writeMissingPasswords()
 {

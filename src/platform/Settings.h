@@ -26,6 +26,12 @@ bool unlockPasswordIsDefault();
 QString setWorksheetPassword(const QString &password);
 QString setUnlockPassword(const QString &password);
 
+// The template of the parent messages ("成绩条与家长通知…"), section
+// [Messages]; empty when none is kept. Line breaks are kept as "\n" (and a
+// backslash as "\\") so the value stays on one line.
+QString parentMessageTemplate();
+QString setParentMessageTemplate(const QString &text);  // why it could not be kept, or empty
+
 // Writes any missing password key with its default, so the file shows the
 // teacher both keys from the first start on; why it could not, or empty.
 QString writeMissingPasswords();

@@ -349,7 +349,7 @@ TEST(MenuHost, MenusHoldTheirItemsInOrderWithTheirNames)
         {host->df, "df", u"工作表",
          {{"hh1", u"到各班级表"}, {"fg11", u"-"}, {"hh2", u"试卷分析"},
           {"df_sepNew", u"-"}, {"df_importRoster", u"导入学生名单…"}, {"df_importMarks", u"导入考试成绩…"},
-          {"df_progress", u"进退步分析"}, {"df_exportPdf", u"导出成绩单PDF"}}},
+          {"df_progress", u"进退步分析"}, {"df_exportPdf", u"导出成绩单PDF"}, {"df_slips", u"成绩条与家长通知…"}}},
     };
     for (const Menu &m : menus) {
         EXPECT_EQ(m.menu->objectName(), QLatin1String(m.name));
