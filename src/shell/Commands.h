@@ -26,6 +26,7 @@ struct Commands {
     Command importMarks;           // 工作表 → 导入考试成绩…
     Command showProgressAnalysis;  // 工作表 → 进退步分析
     Command exportReportCardsPdf;  // 工作表 → 导出成绩单PDF
+    Command showClassReport;       // 工作表 → 班级成绩分析…
 };
 
 Commands &commands();

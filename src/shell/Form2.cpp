@@ -65,6 +65,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     df_importMarks = menuItem(df, "df_importMarks", QStringLiteral("导入考试成绩…"));
     df_progress = menuItem(df, "df_progress", QStringLiteral("进退步分析"));
     df_exportPdf = menuItem(df, "df_exportPdf", QStringLiteral("导出成绩单PDF"));
+    df_classReport = menuItem(df, "df_classReport", QStringLiteral("班级成绩分析…"));
 
     connect(mnu_xx1, &QAction::triggered, this, &Form2::mnu_xx1_Click);
     connect(mnu_xx2, &QAction::triggered, this, &Form2::mnu_xx2_Click);
@@ -81,6 +82,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     connect(df_importMarks, &QAction::triggered, this, &Form2::df_importMarks_Click);
     connect(df_progress, &QAction::triggered, this, &Form2::df_progress_Click);
     connect(df_exportPdf, &QAction::triggered, this, &Form2::df_exportPdf_Click);
+    connect(df_classReport, &QAction::triggered, this, &Form2::df_classReport_Click);
 }
 
 Form2 *Form2::instance()
@@ -141,5 +143,7 @@ void Form2::df_importMarks_Click() { runCommand(commands().importMarks, nullptr)
 void Form2::df_progress_Click() { runCommand(commands().showProgressAnalysis, nullptr); }
 
 void Form2::df_exportPdf_Click() { runCommand(commands().exportReportCardsPdf, nullptr); }
+
+void Form2::df_classReport_Click() { runCommand(commands().showClassReport, nullptr); }
 
 }  // namespace quorvane
