@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace quorvane;
@@ -108,13 +110,24 @@ void BM_ClassReportOneClass(benchmark::State &state) { writeReport(state, 7); }
 BENCHMARK(BM_ClassReportAllClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_ClassReportOneClass)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
+// Pages of a PDF as pdfinfo counts them (poppler-utils); −1 without it.
+double pdfPages(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(60000))
+        return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
 // The 15-page PDF through the program, and Calc's own export of the same
 // sheet with the same print ranges, for the difference.
 void pdf(benchmark::State &state, bool calcOnly)
 {
     Workbook book = fullGrade(calcOnly ? QStringLiteral("calc-pdf.xls") : QStringLiteral("pdf.xls"));
     Write_Class_Report(book, request(std::nullopt));
-    const QString path = workDir->filePath(QStringLiteral("floor.pdf"));
+    QString path = workDir->filePath(QStringLiteral("floor.pdf"));
     std::uint64_t calls = 0;
     for (auto _ : state) {
         const std::uint64_t before = spreadsheetCallCount();
@@ -126,11 +139,17 @@ void pdf(benchmark::State &state, bool calcOnly)
                 state.SkipWithError(out.refusal.toStdString().c_str());
                 break;
             }
+            path = out.path;
         }
         calls = spreadsheetCallCount() - before;
     }
     book.close();
     state.counters["calls"] = double(calls);
+    state.counters["pdf_pages"] = pdfPages(path);
+    if (const QString keep = qEnvironmentVariable("QUORVANE_BENCH_KEEP_PDF"); !keep.isEmpty() && !calcOnly) {
+        QFile::remove(keep);
+        QFile::copy(path, keep);
+    }
 }
 void BM_ClassReportPdf(benchmark::State &state) { pdf(state, false); }
 void BM_CalcPdfExportAlone(benchmark::State &state) { pdf(state, true); }

@@ -1,5 +1,6 @@
 #include "ReportPage.h"
 
+#include "CalcFonts.h"
 #include "UnoSession.h"
 
 #include <com/sun/star/awt/Point.hpp>
@@ -8,6 +9,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/chart/ChartDataRowSource.hpp>
+#include <com/sun/star/chart/XAxisXSupplier.hpp>
 #include <com/sun/star/chart/XAxisYSupplier.hpp>
 #include <com/sun/star/chart/XChartDocument.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -130,6 +132,17 @@ void addBarChart(const Worksheet &sheet, const QString &name, const QString &dat
         props->setPropertyValue("HasLegend", uno::Any(true));
         uno::Reference<css::beans::XPropertySet>(chart->getTitle(), uno::UNO_QUERY_THROW)
             ->setPropertyValue("String", uno::Any(toOU(title)));
+        // The chart's texts in the sheet's Song face (Calc's default would be a sans face).
+        const rtl::OUString song = toOU(SongFaceName);
+        const rtl::OUString fontNames[] = {"CharFontName", "CharFontNameAsian"};
+        const uno::Any fonts[] = {uno::Any(song), uno::Any(song)};
+        uno::Reference<css::chart::XAxisXSupplier> xAxes(chart->getDiagram(), uno::UNO_QUERY_THROW);
+        for (const uno::Reference<css::uno::XInterface> &part :
+             {uno::Reference<css::uno::XInterface>(chart->getTitle()), uno::Reference<css::uno::XInterface>(chart->getLegend()),
+              uno::Reference<css::uno::XInterface>(xAxes->getXAxis()),
+              uno::Reference<css::uno::XInterface>(uno::Reference<css::chart::XAxisYSupplier>(xAxes, uno::UNO_QUERY_THROW)->getYAxis())})
+            uno::Reference<css::beans::XMultiPropertySet>(part, uno::UNO_QUERY_THROW)
+                ->setPropertyValues(uno::Sequence<rtl::OUString>(fontNames, 2), uno::Sequence<uno::Any>(fonts, 2));
         // Bars measured from 0, or a small difference looks like a large one.
         uno::Reference<css::chart::XAxisYSupplier> axes(chart->getDiagram(), uno::UNO_QUERY_THROW);
         uno::Reference<css::beans::XMultiPropertySet> axis(axes->getYAxis(), uno::UNO_QUERY_THROW);
