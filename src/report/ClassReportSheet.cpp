@@ -23,6 +23,7 @@ namespace {
 constexpr int SheetColumns = 28;         // A:AB; A:N print, P:AB hold the chart's table
 const QString PrintedLast = QStringLiteral("N");
 constexpr int RowHeight = 500;           // every row of the sheet, 1/100 mm
+constexpr int TitleRowHeight = 700;      // but a block's first
 constexpr int FirstColumnWidth = 2100;
 constexpr int ColumnWidth = 1750;
 constexpr int UsedRowsColumn = 15;       // P: how many rows of the block are used (0-based column)
@@ -142,12 +143,14 @@ struct Block {
         add({text});
     }
     // Items laid out `perRow` to a row, from column B (and H with two to a row).
-    void items(const QString &label, const QStringList &texts, int perRow)
+    // At most `maxRows` rows of them: a class's block has room for so many.
+    void items(const QString &label, const QStringList &all, int perRow, int maxRows)
     {
-        if (texts.isEmpty()) {
+        if (all.isEmpty()) {
             add({label, QStringLiteral("无")});
             return;
         }
+        const QStringList texts = all.mid(0, perRow * maxRows);
         for (int i = 0; i < texts.size(); i += perRow) {
             CellRow r{i == 0 ? QVariant(label) : QVariant()};
             if (perRow == 2) {
@@ -161,6 +164,8 @@ struct Block {
             }
             add(r);
         }
+        if (all.size() > texts.size())
+            add({QString(), QStringLiteral("……另有 %1 项未列出（共 %2 项）").arg(all.size() - texts.size()).arg(all.size())});
     }
 };
 
@@ -244,16 +249,16 @@ Block layoutBlock(const ClassReport &r, const GradeFacts &g, const QString &teac
             t << QStringLiteral("%1（第 %2 名）").arg(p.name).arg(p.totalRank);
         return t;
     };
-    b.items(QStringLiteral("尖子生"), placed(r.top), ItemsPerRowNames);
+    b.items(QStringLiteral("尖子生"), placed(r.top), ItemsPerRowNames, 3);
     b.add({QString(), QStringLiteral("年级前 %1 名（年级参考人数的 10%），本班 %2 人").arg(r.topCut).arg(r.top.size())});
-    b.items(QStringLiteral("学困生"), placed(r.bottom), ItemsPerRowNames);
+    b.items(QStringLiteral("学困生"), placed(r.bottom), ItemsPerRowNames, 3);
     b.add({QString(), QStringLiteral("年级后 %1 名（年级参考人数的 10%），本班 %2 人").arg(r.bottomCut).arg(r.bottom.size())});
     QStringList critical;
     for (const CriticalStudent &c : r.critical)
         critical << (c.weakSubject.isEmpty()
                          ? QStringLiteral("%1 第 %2 名（各科不低于总分名次）").arg(c.name).arg(c.totalRank)
                          : QStringLiteral("%1 第 %2 名（%3：年级第 %4 名）").arg(c.name).arg(c.totalRank).arg(c.weakSubject).arg(c.weakRank));
-    b.items(QStringLiteral("临界生"), critical, 2);
+    b.items(QStringLiteral("临界生"), critical, 2, 10);
     b.add({QString(), QStringLiteral("临界线年级第 %1 名，上下 %2 名（第 %3～%4 名），本班 %5 人；括号内为最拖后腿的学科")
                           .arg(options.criticalRank)
                           .arg(options.criticalBand)
@@ -266,7 +271,7 @@ Block layoutBlock(const ClassReport &r, const GradeFacts &g, const QString &teac
     QStringList lopsided;
     for (const LopsidedSubject &l : r.lopsided)
         lopsided << QStringLiteral("%1：%2（年级第 %3 名，总分年级第 %4 名）").arg(l.name, l.subject).arg(l.subjectRank).arg(l.totalRank);
-    b.items(QStringLiteral("偏科"), lopsided, 2);
+    b.items(QStringLiteral("偏科"), lopsided, 2, 12);
 
     if (r.compared) {
         b.add({});
@@ -277,8 +282,8 @@ Block layoutBlock(const ClassReport &r, const GradeFacts &g, const QString &teac
                 t << QStringLiteral("%1（%2%3）").arg(m.name, m.places > 0 ? QStringLiteral("+") : QString()).arg(m.places);
             return t;
         };
-        b.items(QStringLiteral("进步最大"), moves(r.rises), 5);
-        b.items(QStringLiteral("退步最大"), moves(r.falls), 5);
+        b.items(QStringLiteral("进步最大"), moves(r.rises), 5, 1);
+        b.items(QStringLiteral("退步最大"), moves(r.falls), 5, 1);
         b.trendHeader = b.row();
         CellRow head{QStringLiteral("班级平均分")}, then{QStringLiteral("对比考试")}, now{QStringLiteral("本次")},
             change{QStringLiteral("变化")};
@@ -301,7 +306,7 @@ void formatBlock(const Workbook &wb, Worksheet &sheet, const Block &b, const Cla
 {
     const int last = b.top + int(b.table.size()) - 1;
     setFontSize(sheet.range(rows(QStringLiteral("A"), b.top, PrintedLast, last)), 9);
-    setFontSize(sheet.range(QStringLiteral("A%1").arg(b.top)), 13);
+    setFontSize(sheet.range(QStringLiteral("A%1").arg(b.top)), 12);
     setBoldText(sheet.range(QStringLiteral("A%1").arg(b.top)));
     for (int h : b.headingRows)
         setBoldText(sheet.range(QStringLiteral("A%1").arg(h)));
@@ -355,8 +360,9 @@ Worksheet reportSheet(Workbook &wb)
         return sheet;
     }
     Worksheet sheet = appendSheet(wb, ReportSheet);
-    setPageOneWide(wb, sheet, false);
     setRowHeights(sheet.range(QStringLiteral("A1:A%1").arg(MaxClasses * ReportBlockRows)), RowHeight);
+    for (int k = 1; k <= MaxClasses; ++k)  // every block's title row, written or not
+        setRowHeights(sheet.range(QStringLiteral("A%1").arg(blockTop(k))), TitleRowHeight);
     setColumnWidth(sheet.columns(QStringLiteral("A")), FirstColumnWidth);
     setColumnWidth(sheet.columns(QStringLiteral("B:%1").arg(PrintedLast)), ColumnWidth);
     return sheet;
@@ -373,6 +379,19 @@ QMap<int, int> usedBlocks(const Worksheet &sheet)
             used[k] = int(*n);
     }
     return used;
+}
+
+// The print size that fits the tallest of the shown classes on one page and
+// every column across it.
+int zoomFor(const QMap<int, int> &blocks, const QList<int> &shown)
+{
+    constexpr int printableWidth = 21000 - 2 * PageMargin, printableHeight = 29700 - 2 * PageMargin;
+    constexpr int width = FirstColumnWidth + 13 * ColumnWidth;
+    int zoom = printableWidth * 97 / width;  // a little room: Calc adds the grid to the widths
+    for (int k : shown)
+        if (blocks.contains(k))
+            zoom = std::min(zoom, printableHeight * 97 / (TitleRowHeight + (blocks[k] - 1) * RowHeight));
+    return std::max(zoom, 10);
 }
 
 QStringList printRangesOf(const QMap<int, int> &blocks, const QList<int> &classes)
@@ -465,6 +484,7 @@ ReportOutcome Write_Class_Report(Workbook &wb, const ReportRequest &request, con
     }
     const QMap<int, int> blocks = usedBlocks(sheet);
     setPrintRanges(sheet, printRangesOf(blocks, blocks.keys()));
+    setPageZoom(wb, sheet, zoomFor(blocks, blocks.keys()));
     sheet.select();
     sheet.range(QStringLiteral("A%1").arg(blockTop(out.written.first()))).select();
     wb.save();
@@ -547,17 +567,26 @@ ReportPdf Export_Class_Report_Pdf(Workbook &wb, std::optional<int> classNumber, 
         return pdf;
     }
     const bool wasSaved = wb.saved();
-    setPrintRanges(sheet, printRangesOf(blocks, classes));
+    const bool allShown = classes == blocks.keys();
+    auto printing = [&](const QList<int> &shown) {
+        setPrintRanges(sheet, printRangesOf(blocks, shown));
+        setPageZoom(wb, sheet, zoomFor(blocks, shown));
+    };
+    if (!allShown)
+        printing(classes);
     try {
         exportSheetPdf(wb, sheet, path);
     } catch (...) {
-        setPrintRanges(sheet, printRangesOf(blocks, blocks.keys()));
+        if (!allShown)
+            printing(blocks.keys());
         throw;
     }
-    setPrintRanges(sheet, printRangesOf(blocks, blocks.keys()));
-    // Only the print ranges changed and changed back: a saved workbook stays saved.
-    if (wasSaved && !wb.readOnly())
-        wb.save();
+    if (!allShown)
+        printing(blocks.keys());
+    // The print set-up is as it was: a saved workbook stays saved, without
+    // the cost of saving it again.
+    if (wasSaved && !allShown)
+        markUnchanged(wb);
     pdf.path = path;
     pdf.pages = int(classes.size());
     return pdf;

@@ -4,8 +4,9 @@
 //
 // Each class owns a fixed block of rows on the sheet (class k from row
 // (k−1)·ReportBlockRows + 1), so analysing one class again replaces its
-// block and leaves the others as they were. The sheet's rows all have one
-// height, so the charts of one block never move when another is rewritten.
+// block and leaves the others as they were. The sheet's row heights are set
+// once, when it is made, so the charts of one block never move when another
+// is rewritten.
 
 #include "ClassReport.h"
 

@@ -2,6 +2,7 @@
 
 #include "CalcFonts.h"
 #include "UnoSession.h"
+#include "template/TemplateContent.h"
 
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/awt/Rectangle.hpp>
@@ -23,6 +24,7 @@
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableChart.hpp>
 #include <com/sun/star/table/XTableChartsSupplier.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 namespace quorvane::report {
 
@@ -83,6 +85,26 @@ void setPrintRanges(const Worksheet &sheet, const QStringList &addresses)
             areas.getArray()[i] = addressOf(ranges[i]);
         uno::Reference<css::sheet::XPrintAreas> print(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
         print->setPrintAreas(areas);
+    });
+}
+
+void setPageZoom(const Workbook &wb, const Worksheet &sheet, int percent)
+{
+    unoCall(Failed, [&] {
+        const auto style = templ::ownPageStyle(wb, sheet, false, PageMargin);
+        uno::Reference<css::beans::XMultiPropertySet> props(style, uno::UNO_QUERY_THROW);
+        // The fitting off first: each of these switches the others off.
+        const rtl::OUString names[] = {"ScaleToPagesX", "ScaleToPagesY", "ScaleToPages", "PageScale"};
+        const uno::Any values[] = {uno::Any(sal_Int16(0)), uno::Any(sal_Int16(0)), uno::Any(sal_Int16(0)),
+                                   uno::Any(sal_Int16(percent))};
+        props->setPropertyValues(uno::Sequence<rtl::OUString>(names, 4), uno::Sequence<uno::Any>(values, 4));
+    });
+}
+
+void markUnchanged(const Workbook &wb)
+{
+    unoCall(Failed, [&] {
+        uno::Reference<css::util::XModifiable>(wb.impl()->model, uno::UNO_QUERY_THROW)->setModified(false);
     });
 }
 

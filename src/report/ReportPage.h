@@ -7,6 +7,8 @@
 
 namespace quorvane::report {
 
+constexpr int PageMargin = 1000;  // 1/100 mm, all round
+
 // Values, formulas, formats and notes of the range go.
 void clearArea(const Range &range);
 void setRowHeights(const Range &rows, int hundredthsMm);
@@ -14,6 +16,13 @@ void setFontSize(const Range &range, double points);
 // The sheet prints these ranges ("A1:N60"), each starting a page of its own;
 // none: the sheet prints nothing of its own choosing (its used area).
 void setPrintRanges(const Worksheet &sheet, const QStringList &addresses);
+
+// A4 portrait, printed at `percent` of the size (Calc's own fitting counts
+// the sheet's pages as a whole, not one class's).
+void setPageZoom(const Workbook &wb, const Worksheet &sheet, int percent);
+
+// Marks the workbook unchanged (after a change that was undone).
+void markUnchanged(const Workbook &wb);
 
 // Removes the charts that draw data from rows first … last (1-based).
 // Charts are found by what they draw: their names do not survive an .xls file.
