@@ -5,6 +5,7 @@
 #include "ClassCount.h"
 #include "Layout.h"
 #include "Printing.h"
+#include "ReportCardPdf.h"
 #include "ReportPage.h"
 #include "SheetTools.h"
 #include "ShownClass.h"
@@ -529,18 +530,9 @@ QList<int> reportedClasses(const Workbook &wb)
 
 QString classReportPdfName(const QString &classLabel, const QString &exam)
 {
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    QString safe;
-    for (const QChar c : exam.simplified())
-        safe += (forbidden.contains(c) || c.category() == QChar::Other_Control) ? QChar(u'_') : c;
-    while (safe.startsWith(u'.') || safe.startsWith(u' '))
-        safe.remove(0, 1);
-    while (safe.endsWith(u'.') || safe.endsWith(u' '))
-        safe.chop(1);
-    safe.truncate(60);
-    if (safe.isEmpty())
-        safe = QStringLiteral("考试");
-    return QStringLiteral("成绩分析-%1-%2.pdf").arg(classLabel, safe);
+    // The exam part made safe as the report cards' PDF makes it.
+    const QString prefix = QStringLiteral("成绩单-1班-"), cards = reportCardPdfName(1, exam);
+    return QStringLiteral("成绩分析-%1-%2").arg(classLabel, cards.mid(prefix.size()));
 }
 
 ReportPdf Export_Class_Report_Pdf(Workbook &wb, std::optional<int> classNumber, const QString &folderChosen)
