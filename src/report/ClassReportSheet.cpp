@@ -432,6 +432,10 @@ ReportOutcome Write_Class_Report(Workbook &wb, const ReportRequest &request, con
         out.outcome = ReportOutcome::NoClassSheets;
         return out;
     }
+    if (g.inputs.subjects.isEmpty() || g.inputs.fullTotal <= 0) {
+        out.outcome = ReportOutcome::NoSubjects;
+        return out;
+    }
     QList<int> asked = request.classNumber ? QList<int>{*request.classNumber} : g.classSheets;
     if (request.classNumber && !g.classSheets.contains(*request.classNumber)) {
         out.outcome = ReportOutcome::NoClassSheets;
@@ -505,6 +509,8 @@ QString reportMessage(const ReportOutcome &o)
         return QStringLiteral("%1没有一名学生有总分，无法分析。\n\n请先在班级表中输入成绩。").arg(o.detail);
     case ReportOutcome::UnknownExam:
         return QStringLiteral("“%1”中没有名为“%2”的考试。").arg(history::ArchiveSheet, o.detail);
+    case ReportOutcome::NoSubjects:
+        return QStringLiteral("“%1”中没有满分大于 0 的科目，无法分析。\n\n请先用“工具”→“设置”填写各科满分。").arg(MainSheet);
     case ReportOutcome::Written:
         break;
     }

@@ -34,7 +34,7 @@ struct ReportRequest {
 };
 
 struct ReportOutcome {
-    enum Outcome { Written, NoClassSheets, NoExaminees, UnknownExam, BadOptions };
+    enum Outcome { Written, NoClassSheets, NoExaminees, UnknownExam, BadOptions, NoSubjects };
     Outcome outcome = Written;
     QList<int> written;   // the classes whose pages were written
     QList<int> skipped;   // classes without an examinee (with 全部班级)

@@ -349,6 +349,18 @@ TEST_F(ClassReportTest, EveryFigureMatchesTheMarksCountedByHand)
     EXPECT_TRUE(workbook().saved());
 }
 
+TEST_F(ClassReportTest, TitleNamesTheClassTeacherWhereTheWorkbookHasIt)
+{
+    // "写评语" shows class 1 and holds its teacher.
+    Worksheet comments = workbook().sheets(CommentSheet);
+    comments.unprotect(test::TestWorksheetPassword);
+    comments.range(CommentTeacherCell).setValue(QStringLiteral("王老师"));
+    comments.protect(test::TestWorksheetPassword);
+    ASSERT_EQ(write(std::nullopt).outcome, ReportOutcome::Written);
+    EXPECT_TRUE(cellText(page(1).cells[1][0]).startsWith(QStringLiteral("班主任：王老师"))) << cellText(page(1).cells[1][0]).toStdString();
+    EXPECT_TRUE(cellText(page(2).cells[1][0]).startsWith(QStringLiteral("班主任：—")));
+}
+
 TEST_F(ClassReportTest, AnalysingOneClassAgainKeepsTheOthers)
 {
     ASSERT_EQ(write(std::nullopt).outcome, ReportOutcome::Written);
@@ -413,6 +425,9 @@ TEST_F(ClassReportTest, RefusalsWriteNothing)
     EXPECT_EQ(reportMessage(out), QStringLiteral("3班没有一名学生有总分，无法分析。\n\n请先在班级表中输入成绩。"));
     EXPECT_EQ(write(2, QStringLiteral("期末")).outcome, ReportOutcome::UnknownExam);
     EXPECT_EQ(write(2, {}, {0, 1, 1}).outcome, ReportOutcome::BadOptions);
+    workbook().sheets(MainSheet).range(QStringLiteral("D29:D40")).setValues(CellTable(12, CellRow{0.0}));
+    EXPECT_EQ(write(2).outcome, ReportOutcome::NoSubjects);
+    workbook().sheets(MainSheet).range(QStringLiteral("D29:D32")).setValues({{100.0}, {120.0}, {0.0}, {50.0}});
     workbook().sheets(MainSheet).range(ClassCountCell).setValue(4);  // 4班 has no sheet
     EXPECT_EQ(write(4).outcome, ReportOutcome::NoClassSheets);
     EXPECT_FALSE(workbook().hasSheet(ReportSheet));
