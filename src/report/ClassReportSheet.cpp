@@ -111,14 +111,16 @@ ArchivedExamMarks readArchivedExam(const Workbook &wb, const QString &exam)
     return a;
 }
 
-QString teacherOf(const Workbook &wb, int classNumber)
+// "写评语" E2 holds the teacher of the class that sheet shows; nothing for
+// the other classes.
+std::pair<std::optional<int>, QString> shownTeacher(const Workbook &wb)
 {
     if (!wb.hasSheet(CommentSheet))
         return {};
-    // "写评语" E2 holds the teacher of the class it shows.
-    if (shownReportClassOf(wb) != classNumber)
+    const std::optional<int> shown = shownReportClassOf(wb);
+    if (!shown)
         return {};
-    return cellText(wb.sheets(CommentSheet).range(CommentTeacherCell).value()).trimmed();
+    return {shown, cellText(wb.sheets(CommentSheet).range(CommentTeacherCell).value()).trimmed()};
 }
 
 // One class's block as a table, and where its parts stand (1-based rows).
@@ -303,7 +305,7 @@ Block layoutBlock(const ClassReport &r, const GradeFacts &g, const QString &teac
     return b;
 }
 
-void formatBlock(const Workbook &wb, Worksheet &sheet, const Block &b, const ClassReport &r)
+void formatBlock(Worksheet &sheet, const Block &b, const ClassReport &r)
 {
     const int last = b.top + int(b.table.size()) - 1;
     setFontSize(sheet.range(rows(QStringLiteral("A"), b.top, PrintedLast, last)), 9);
@@ -347,7 +349,6 @@ void formatBlock(const Workbook &wb, Worksheet &sheet, const Block &b, const Cla
                          b.chartFirst + 2),
                     rows(QStringLiteral("H"), half, PrintedLast, b.chartLast),
                     QStringLiteral("%1与年级各科平均分").arg(className));
-    (void)wb;
 }
 
 // The sheet, made on first use: behind the last sheet, every row one
@@ -469,22 +470,20 @@ ReportOutcome Write_Class_Report(Workbook &wb, const ReportRequest &request, con
             compareWithExam(r, g.inputs, before.students, before.subjects);
         reports << r;
     }
-    QMap<int, QString> teachers;
-    for (int k : withExaminees)
-        teachers[k] = teacherOf(wb, k);
+    const auto [teacherClass, teacher] = shownTeacher(wb);
 
     out.backup = Prepare_Destructive_Command(wb, QStringLiteral("没有写入成绩分析"));
     ScreenHold hold(wb);
     Worksheet sheet = reportSheet(wb);
     for (const ClassReport &r : reports) {
-        const Block b = layoutBlock(r, g, teachers[r.classNumber], request.exam, o, madeAt);
+        const Block b = layoutBlock(r, g, teacherClass == r.classNumber ? teacher : QString(), request.exam, o, madeAt);
         const int bottom = b.top + ReportBlockRows - 1;
         removeChartsOfRows(sheet, b.top, bottom);
         clearArea(sheet.range(rows(QStringLiteral("A"), b.top, columnLetters(SheetColumns), bottom)));
         setValuesAsIs(sheet.range(rows(QStringLiteral("A"), b.top, columnLetters(SheetColumns),
                                        b.top + int(b.table.size()) - 1)),
                       b.table);
-        formatBlock(wb, sheet, b, r);
+        formatBlock(sheet, b, r);
         out.written << r.classNumber;
     }
     const QMap<int, int> blocks = usedBlocks(sheet);
