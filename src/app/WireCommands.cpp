@@ -1,6 +1,7 @@
 #include "WireCommands.h"
 
 #include "ArchiveExamDialog.h"
+#include "ClassReportDialog.h"
 #include "Commands.h"
 #include "Form22.h"
 #include "Form51.h"
@@ -33,6 +34,7 @@ void Wire_Commands()
     c.importRoster = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Roster); };
     c.importMarks = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Marks); };
     c.exportReportCardsPdf = [](QWidget *owner) { Export_Report_Cards_Pdf_Command(owner); };
+    c.showClassReport = [](QWidget *owner) { report::Show_Class_Report_Dialog(owner); };
     c.showSlips = [](QWidget *owner) { slips::Show_Slips_Dialog(owner); };
 }
 

@@ -65,6 +65,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     df_importMarks = menuItem(df, "df_importMarks", QStringLiteral("导入考试成绩…"));
     df_progress = menuItem(df, "df_progress", QStringLiteral("进退步分析"));
     df_exportPdf = menuItem(df, "df_exportPdf", QStringLiteral("导出成绩单PDF"));
+    df_classReport = menuItem(df, "df_classReport", QStringLiteral("班级成绩分析…"));
     df_slips = menuItem(df, "df_slips", QStringLiteral("成绩条与家长通知…"));
 
     connect(mnu_xx1, &QAction::triggered, this, &Form2::mnu_xx1_Click);
@@ -82,6 +83,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     connect(df_importMarks, &QAction::triggered, this, &Form2::df_importMarks_Click);
     connect(df_progress, &QAction::triggered, this, &Form2::df_progress_Click);
     connect(df_exportPdf, &QAction::triggered, this, &Form2::df_exportPdf_Click);
+    connect(df_classReport, &QAction::triggered, this, &Form2::df_classReport_Click);
     connect(df_slips, &QAction::triggered, this, &Form2::df_slips_Click);
 }
 
@@ -144,6 +146,7 @@ void Form2::df_progress_Click() { runCommand(commands().showProgressAnalysis, nu
 
 void Form2::df_exportPdf_Click() { runCommand(commands().exportReportCardsPdf, nullptr); }
 
+void Form2::df_classReport_Click() { runCommand(commands().showClassReport, nullptr); }
 void Form2::df_slips_Click() { runCommand(commands().showSlips, nullptr); }
 
 }  // namespace quorvane

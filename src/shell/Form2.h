@@ -45,6 +45,7 @@ public:
     QAction *df_importMarks;  // 导入考试成绩…
     QAction *df_progress;     // 进退步分析
     QAction *df_exportPdf;    // 导出成绩单PDF
+    QAction *df_classReport;  // 班级成绩分析…
     QAction *df_slips;        // 成绩条与家长通知…
 
     static QString aboutText();
@@ -65,6 +66,7 @@ public slots:
     void df_importMarks_Click();
     void df_progress_Click();
     void df_exportPdf_Click();
+    void df_classReport_Click();
     void df_slips_Click();
 };
 

@@ -349,7 +349,8 @@ TEST(MenuHost, MenusHoldTheirItemsInOrderWithTheirNames)
         {host->df, "df", u"工作表",
          {{"hh1", u"到各班级表"}, {"fg11", u"-"}, {"hh2", u"试卷分析"},
           {"df_sepNew", u"-"}, {"df_importRoster", u"导入学生名单…"}, {"df_importMarks", u"导入考试成绩…"},
-          {"df_progress", u"进退步分析"}, {"df_exportPdf", u"导出成绩单PDF"}, {"df_slips", u"成绩条与家长通知…"}}},
+          {"df_progress", u"进退步分析"}, {"df_exportPdf", u"导出成绩单PDF"}, {"df_classReport", u"班级成绩分析…"},
+          {"df_slips", u"成绩条与家长通知…"}}},
     };
     for (const Menu &m : menus) {
         EXPECT_EQ(m.menu->objectName(), QLatin1String(m.name));
@@ -381,11 +382,12 @@ TEST(MenuHost, ItemsRunTheirOwnCommands)
     c.resetDataSheet = record("resetDataSheet");
     c.showPaperAnalysis = record("showPaperAnalysis");
     c.showCommentEditor = record("showCommentEditor");
+    c.showClassReport = record("showClassReport");
 
     Form2 *host = Form2::instance();
     const std::pair<QAction *, const char *> items[] = {
         {host->mnu_xx3, "showScreenSaver"}, {host->kv1, "showSettings"},      {host->kv2, "showDeleteDialog"},
-        {host->kv3, "resetDataSheet"},      {host->hh2, "showPaperAnalysis"},
+        {host->kv3, "resetDataSheet"},      {host->hh2, "showPaperAnalysis"}, {host->df_classReport, "showClassReport"},
     };
     for (const auto &[item, command] : items) {
         ran.clear();
