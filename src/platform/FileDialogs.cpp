@@ -24,9 +24,14 @@ void fitColumns(QFileDialog *dialog)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     // The name takes the room left, but never less than its longest entry.
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    view->resizeColumnToContents(0);
-    const int wanted = header->sectionSizeHint(0) + header->sectionSize(1) + header->sectionSize(2) +
-                       header->sectionSize(3) + 260;
+    const int nameWidth =
+        std::max(header->sectionSizeHint(0), static_cast<QAbstractItemView *>(view)->sizeHintForColumn(0)) + 24;
+    int others = 0;
+    for (int column = 1; column < header->count(); ++column)
+        others += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+    // The room beside the list: the places on the left, frames and margins.
+    const int beside = dialog->width() - view->viewport()->width();
+    const int wanted = nameWidth + others + beside;
     const QScreen *screen = dialog->screen();
     const int limit = screen ? screen->availableGeometry().width() * 9 / 10 : 1200;
     if (dialog->width() < wanted)

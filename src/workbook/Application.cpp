@@ -260,7 +260,7 @@ int removeOwnSaveLeftovers(const QString &folder)
         if (!pid.toLongLong() || !ownedByUs(pid))
             continue;
         const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
-        for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             char target[4096] = {};
             const ssize_t n = ::readlink(QString(fds + fd).toLocal8Bit().constData(), target, sizeof target - 1);
             if (n > 0)

@@ -117,6 +117,7 @@ void buildMainSheet(Workbook &wb)
     main.range(QStringLiteral("A2")).setFormulas({{QStringLiteral("=IF($Q$1=\"\";\"\";$Q$1)")}});
     templ::setBold(hint);
     templ::setProperty(hint, "CharColor", uno::Any(sal_Int32(0xC00000)));
+    templ::setRowHeight(hint, 600);
     templ::setColumnsHidden(main.columns(QStringLiteral("Q")));
 }
 

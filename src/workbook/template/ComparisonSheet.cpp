@@ -391,6 +391,9 @@ void buildComparisonSheet(Workbook &wb)
     setRowHeight(sheet.range(QStringLiteral("A%1:A%2").arg(FirstBlockRow).arg(LastBlockRow)), 450);
     for (int block = 0; block < BlockCount; ++block)
         setRowHeight(sheet.range(QStringLiteral("A%1").arg(blockTop(block))), 750);  // its 12 pt name whole
+    // Fixed heights above the blocks: rows Calc fitted to their text later
+    // would leave the chart hanging over the first block's name and headers.
+    setRowHeight(sheet.range(QStringLiteral("A3:A%1").arg(FirstBlockRow - 1)), 450);
     // After the widths, so that the chart takes the cells it is meant to cover.
     withStandIns(sheet, [&] { addAverageChart(sheet, comparisonClassCount(wb)); });
 
