@@ -2,7 +2,7 @@
 // fresh Calc profile and no workbook: Calc starts on the new profile, the
 // workbook is built, then opened) and a later start (the same profile, the
 // workbook there). Beside them what they cannot beat: Calc's own start on a
-// warm profile, and opening the workbook in a running Calc. Headless unless
+// warm profile, and the first open of the workbook in a Calc just started. Headless unless
 // QT_QPA_PLATFORM names a display (then Calc is visible, as for the teacher).
 
 #include "BenchMain.h"
@@ -70,10 +70,12 @@ void BM_CalcOwnStart(benchmark::State &state)
 }
 BENCHMARK(BM_CalcOwnStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_OpenInRunningCalc(benchmark::State &state)
+// The first open in a Calc just started (what a start does): slower than
+// opening again in a Calc that has opened one already.
+void BM_FirstOpenInNewCalc(benchmark::State &state)
 {
-    auto app = Application::create(optionsFor(warmDir));
     for (auto _ : state) {
+        auto app = Application::create(optionsFor(warmDir));
         QElapsedTimer timer;
         timer.start();
         Workbook book = app->open(workbookIn(warmDir));
@@ -81,10 +83,10 @@ void BM_OpenInRunningCalc(benchmark::State &state)
             app->setVisible(true);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         book.close();
+        app->quit();
     }
-    app->quit();
 }
-BENCHMARK(BM_OpenInRunningCalc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstOpenInNewCalc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
