@@ -67,9 +67,17 @@ bool LockHold::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+QWidget *LockHold::frontWindow() const
+{
+    // A message the unlock dialog shows ("无效的密码") waits for the teacher: it is the front.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    return front_ ? front_() : nullptr;
+}
+
 void LockHold::check()
 {
-    QWidget *front = front_ ? front_() : nullptr;
+    QWidget *front = frontWindow();
     if (!saver_ || !front || !front->isVisible())
         return;
     xcb_connection_t *c = x11();
@@ -82,7 +90,7 @@ void LockHold::check()
 
 void LockHold::bringBack()
 {
-    QWidget *front = front_ ? front_() : nullptr;
+    QWidget *front = frontWindow();
     if (!saver_ || !front || !front->isVisible())
         return;
     if (front != saver_.data())

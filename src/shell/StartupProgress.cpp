@@ -72,6 +72,7 @@ StartupProgress::StartupProgress(QWidget *owner, int showAfterMs) : owner_(owner
 {
     stepTimer_.start();
     paintTimer_.start();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     startupStep = [this](StartupStep step) {
         step_ = step;
         stepTimer_.restart();
@@ -107,6 +108,7 @@ void StartupProgress::finish()
     if (!active_)
         return;
     active_ = false;
+    QGuiApplication::restoreOverrideCursor();
     startupStep = [](StartupStep) {};
     detail::betweenCalls = nullptr;
     detail::runLongCall = nullptr;

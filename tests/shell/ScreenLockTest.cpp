@@ -27,6 +27,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <optional>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -229,7 +231,7 @@ TEST_F(ScreenLock, AltTabAndForcedActivationLeaveTheSaverInFrontWithTheKeys)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "no xdotool";
-    platform::MessageScript script;
+    std::optional<platform::MessageScript> script(std::in_place);  // the saver's start message
     Form1 *toolbar = Form1::showToolbar();
     Application::Options options;
     options.endWithProgram = true;
@@ -296,6 +298,26 @@ TEST_F(ScreenLock, AltTabAndForcedActivationLeaveTheSaverInFrontWithTheKeys)
     EXPECT_TRUE(order.last() == saver->loginDialog()->winId() || order.last() == saver->winId());
     EXPECT_LT(order.indexOf(calcWindow), order.indexOf(saver->winId()));
     EXPECT_LT(order.indexOf(toolbar->winId()), order.indexOf(saver->winId()));
+
+    // A wrong password's message is the front while it waits: the lock does
+    // not push the unlock dialog over it.
+    saver->loginDialog()->activateWindow();
+    QTest::qWait(200);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("wrong")});
+    bool messageInFront = false;
+    QTimer::singleShot(300, [&] {
+        QWidget *message = QApplication::activeModalWidget();
+        messageInFront = message && activeWindow() == message->winId();
+        QTimer::singleShot(600, [&, message] {
+            messageInFront = messageInFront && QApplication::activeModalWidget() == message &&
+                             activeWindow() == message->winId();
+            if (message)
+                message->close();
+        });
+    });
+    script.reset();  // a real message box this time
+    saver->loginDialog()->cmdOK->click();
+    EXPECT_TRUE(messageInFront) << "the wrong-password message was pushed back";
 
     saver->Unload();
     QTest::qWait(300);
