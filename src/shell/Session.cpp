@@ -159,7 +159,7 @@ bool Restart_Session(QWidget *parent)
 QString unexpectedFailureMessage(const QString &technical)
 {
     return QStringLiteral("这个操作没有完成，出现了意外的错误。工作簿上次保存的内容不受影响。"
-                          "如果再次出现，请把下面括号中的说明告诉维护人员。（%1）")
+                          "如果再次出现，请把后面括号中的说明告诉维护人员。（%1）")
         .arg(technical);
 }
 
