@@ -66,6 +66,10 @@ void seedProfile(const QString &profileDir)
 uno::Reference<uno::XComponentContext> localContext()
 {
     static uno::Reference<uno::XComponentContext> context = [] {
+        // A Calc that dies leaves the bridge writing into a closed pipe (a
+        // reference released, a call on its way): that write must fail and
+        // end the bridge, not end this program with SIGPIPE.
+        ::signal(SIGPIPE, SIG_IGN);
         ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" LO_PROGRAM_DIR "/fundamentalrc", 0);
         return cppu::defaultBootstrap_InitialComponentContext();
     }();
