@@ -41,6 +41,6 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 # Chinese interface and the UNO libraries it links to, Qt 6 with its xcb
 # platform plugin and Chinese translations, and CJK fonts with a Song face.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libreoffice-calc, libreoffice-l10n-zh-cn, libuno-cppu3, libuno-cppuhelpergcc3-3, libuno-sal3, libuno-salhelpergcc3-3, uno-libs-private, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6dbus6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, fonts-noto-cjk, fonts-arphic-uming, libc6 (>= 2.34), libstdc++6 (>= 12)")
+  "libreoffice-calc, libreoffice-l10n-zh-cn, libuno-cppu3, libuno-cppuhelpergcc3-3, libuno-sal3, libuno-salhelpergcc3-3, uno-libs-private, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6dbus6 (>= 6.4), qt6-qpa-plugins, libxcb1, qt6-translations-l10n, fonts-noto-cjk, fonts-arphic-uming, libc6 (>= 2.34), libstdc++6 (>= 12)")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvane.example")
 include(CPack)

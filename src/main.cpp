@@ -1,6 +1,7 @@
 // Quorvane kv6.3: the program starts at its welcome window.
 
 #include "CalcWindow.h"
+#include "FileDialogs.h"
 #include "Fonts.h"
 #include "Form4.h"
 #include "Session.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
 
     quorvane::Wire_Commands();
     quorvane::installCalcFocusReturn(app);
+    quorvane::platform::installFileDialogColumnFit(app);
     auto *welcome = new quorvane::Form4;
     welcome->show();
     const int code = QApplication::exec();

@@ -1,6 +1,7 @@
 #include "WireCommands.h"
 
 #include "ArchiveExamDialog.h"
+#include "Backup.h"
 #include "ClassReportDialog.h"
 #include "Commands.h"
 #include "Form22.h"
@@ -15,6 +16,7 @@
 #include "UserForm1.h"
 #include "UserForm6.h"
 #include "UserForm7.h"
+#include "WorkbookFileOffer.h"
 
 namespace quorvane {
 
@@ -33,6 +35,7 @@ void Wire_Commands()
     c.showPasswordSettings = [](QWidget *owner) { Show_Password_Settings(owner); };
     c.importRoster = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Roster); };
     c.importMarks = [](QWidget *owner) { import::Show_Import_Dialog(owner, import::ImportKind::Marks); };
+    listWorkbookBackups = &workbookBackups;
     c.exportReportCardsPdf = [](QWidget *owner) { Export_Report_Cards_Pdf_Command(owner); };
     c.showClassReport = [](QWidget *owner) { report::Show_Class_Report_Dialog(owner); };
     c.showSlips = [](QWidget *owner) { slips::Show_Slips_Dialog(owner); };

@@ -215,8 +215,9 @@ ProgressReport Analyse_Progress(Workbook &wb, const QString &exam, int threshold
     clearSheet(sheet);
     // The page set-up first, while the sheet is empty: set on a full sheet,
     // every change makes Calc lay its pages out again.
+    // The six-character headers ("本次年级名次", "本次班级名次") whole, in bold.
     setColumnWidth(sheet.columns(QStringLiteral("A:B")), 2400);
-    setColumnWidth(sheet.columns(QStringLiteral("C:I")), 2300);
+    setColumnWidth(sheet.columns(QStringLiteral("C:I")), 2900);
     setPrintTitleRows(sheet, 1, 2);
     setPageOneWide(wb, sheet, false);
     setValuesAsIs(sheet.range(columnsOf(1, int(table.size()))), table);

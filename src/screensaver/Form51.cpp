@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "Twips.h"
 #include "frmLogin.h"
+#include "LockHold.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -93,6 +94,12 @@ void Form51::Form_Load(QWidget *messageParent)
         random = std::make_unique<screensaver::SeededRandom>(screensaver::SeededRandom::clockSeed());
     Timer1->setInterval(10);
     Timer1->start();
+
+    lockHold = new screensaver::LockHold(this, [this]() -> QWidget * {
+        if (login && login->isVisible())
+            return login;
+        return this;
+    });
 }
 
 void Form51::Timer1_Timer()
@@ -109,6 +116,7 @@ void Form51::Unload()
 {
     unlocked = true;
     platform::setScreenLocked(false);
+    delete lockHold;
     Timer1->stop();
     close();
 }
@@ -122,6 +130,8 @@ void Form51::Show_Unlock_Dialog()
     login->show();
     login->raise();
     login->activateWindow();
+    if (lockHold)
+        lockHold->bringBack();
 }
 
 void Form51::Form_MouseDown(Qt::MouseButton button)

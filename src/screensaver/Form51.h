@@ -16,6 +16,9 @@ class QLabel;
 class QTimer;
 
 namespace quorvane {
+namespace screensaver {
+class LockHold;
+}
 
 class Form51 : public QWidget {
     Q_OBJECT
@@ -59,6 +62,7 @@ private:
     std::vector<screensaver::Petal> petals;  // reused each tick
     QImage drawing;
     QPointer<frmLogin> login;
+    QPointer<screensaver::LockHold> lockHold;
     bool unlocked = false;
 };
 

@@ -13,6 +13,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace quorvane {
 
 QRect calcWindowRect(const QRect &workArea)
@@ -34,6 +38,70 @@ int titleBarHeight()
     return known;
 }
 
+xcb_connection_t *x11()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *native = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return native ? native->connection() : nullptr;
+}
+
+}  // namespace
+
+std::optional<QRect> windowManagerFrame(quint64 window)
+{
+    xcb_connection_t *c = x11();
+    if (!c || !window)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_window_t w = xcb_window_t(window);
+    // Up to the child of the root: the window manager's frame around Calc.
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!tree)
+            return std::nullopt;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        w = parent;
+    }
+    if (w == xcb_window_t(window))
+        return std::nullopt;  // not reparented yet: no frame
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g)
+        return std::nullopt;
+    const QRect frame(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    free(g);
+    return frame;
+}
+
+namespace {
+
+// The window manager frames Calc's window some time after Calc shows it, and
+// a placement made before that can land a title bar's height off: once the
+// frame is there, it is checked and Calc placed again until it sits right.
+void keepPlacing(const QRect &wantedFrame, int attemptsLeft)
+{
+    QTimer::singleShot(150, qApp, [wantedFrame, attemptsLeft] {
+        if (!wb || !xlApp || xlApp->headless() || session::ended() || attemptsLeft <= 0)
+            return;
+        try {
+            const std::optional<QRect> frame = windowManagerFrame(wb->windowId());
+            if (!frame) {
+                keepPlacing(wantedFrame, attemptsLeft - 1);
+                return;
+            }
+            if (frame->top() == wantedFrame.top() && frame->left() == wantedFrame.left())
+                return;
+            const QRect client = wb->windowRect();
+            wb->placeWindow(client.translated(wantedFrame.topLeft() - frame->topLeft()));
+            keepPlacing(wantedFrame, attemptsLeft - 1);
+        } catch (const SpreadsheetError &) {
+        }
+    });
+}
+
 }  // namespace
 
 void Show_Calc_Window(Application &app, Workbook &book)
@@ -43,7 +111,10 @@ void Show_Calc_Window(Application &app, Workbook &book)
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         // Calc is placed by its client area: its title bar goes above that.
         const int title = titleBarHeight();
-        book.placeWindow(calcWindowRect(screen->availableGeometry()).adjusted(0, title, 0, 0));
+        const QRect frame = calcWindowRect(screen->availableGeometry());
+        book.placeWindow(frame.adjusted(0, title, 0, 0));
+        if (x11())
+            keepPlacing(frame, 20);
     }
     book.activate();
 }

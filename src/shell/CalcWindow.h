@@ -6,6 +6,7 @@
 #include "Spreadsheet.h"
 
 #include <QRect>
+#include <optional>
 
 class QApplication;
 
@@ -14,6 +15,10 @@ namespace quorvane {
 // Where Calc's window goes on a screen with the given work area: the whole
 // work area below the toolbar's tall height.
 QRect calcWindowRect(const QRect &workArea);
+
+// The window manager's frame around an X window (screen pixels), once it
+// has one; nothing off X or before the frame exists.
+std::optional<QRect> windowManagerFrame(quint64 window);
 
 // Places the visible Calc window and gives it the keyboard.
 void Show_Calc_Window(Application &app, Workbook &book);

@@ -8,7 +8,9 @@
 #include "ShellOpen.h"
 #include "StartSession.h"
 #include "Twips.h"
+#include "StartupProgress.h"
 #include "WindowsDir.h"
+#include "WorkbookFileOffer.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -115,20 +117,53 @@ bool Form4::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString startFailedMessage(const QString &reason)
+{
+    return platform::paragraphs({reason, QStringLiteral("可以再试一次，或者退出本软件。")});
+}
+
+QStringList startFailedButtons() { return {QStringLiteral("再试一次"), QStringLiteral("退出本软件")}; }
+
+// A start that fails never leads back to this window with the same message:
+// the teacher chooses how to go on, or ends the program.
 void Form4::Command1_Click()
 {
     Command1->setEnabled(false);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        Start_Session(workbookPathOf(systemDir), calcOptions, this);
-    } catch (const SpreadsheetError &e) {
-        QGuiApplication::restoreOverrideCursor();
-        Command1->setEnabled(true);
-        platform::msgBox(this, e.message(), platform::ProgramTitle);
-        return;
+    const QString path = workbookPathOf(systemDir);
+    for (;;) {
+        QString failure;
+        {
+            StartupProgress progress(this);
+            try {
+                Start_Session(path, calcOptions, this);
+                break;
+            } catch (const NotOurWorkbook &e) {
+                progress.finish();
+                const WorkbookFileOffer offer = workbookFileOffer(e);
+                const int chosen = platform::choiceBox(this, offer.text, platform::ProgramTitle, offer.buttons);
+                const WorkbookFileChoice choice =
+                    chosen >= 0 ? offer.choices.value(chosen) : WorkbookFileChoice::EndProgram;
+                if (choice == WorkbookFileChoice::EndProgram) {
+                    close();
+                    return;
+                }
+                try {
+                    Resolve_Workbook_File(path, choice);
+                    continue;
+                } catch (const SpreadsheetError &moveFailed) {
+                    failure = moveFailed.message();
+                }
+            } catch (const SpreadsheetError &e) {
+                failure = e.message();
+            }
+        }
+        if (platform::choiceBox(this, startFailedMessage(failure), platform::ProgramTitle, startFailedButtons()) != 0) {
+            close();
+            return;
+        }
     }
-    QGuiApplication::restoreOverrideCursor();
     started_ = true;
+    session::watchCalc();
     Form1::showToolbar();
     emit sessionStarted();
     close();

@@ -11,6 +11,11 @@ class QPushButton;
 
 namespace quorvane {
 
+// What a failed start says (the reason first), and its buttons: try again,
+// end the program.
+QString startFailedMessage(const QString &reason);
+QStringList startFailedButtons();
+
 class Form4 : public QWidget {
     Q_OBJECT
 public:

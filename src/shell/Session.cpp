@@ -4,9 +4,13 @@
 #include "CalcWindow.h"
 #include "MessageBox.h"
 #include "ScreenLock.h"
+#include "Form4.h"
+#include "StartSession.h"
+#include "StartupProgress.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 namespace quorvane {
@@ -20,15 +24,8 @@ namespace {
 
 bool programEnded = false;
 
-QString calcGoneMessage()
-{
-    return platform::paragraphs({
-        QStringLiteral("LibreOffice Calc 已经退出，无法继续操作。"),
-        QStringLiteral("上次保存的工作簿不受影响，之后未保存的修改已经丢失。请退出本软件后重新启动。"),
-    });
-}
-
 bool calcGone() { return xlApp && !xlApp->isRunning(); }
+bool askingAboutCalc = false;
 bool workbookClosed() { return wb && !wb->isOpen(); }
 
 // Long spreadsheet work runs on this thread: between its calls the
@@ -54,6 +51,8 @@ private:
     bool painting_ = false;
 };
 
+void offerCalcRestart(QWidget *parent);
+
 // Returns whether the workbook is open again.
 bool offerToReopen(QWidget *parent)
 {
@@ -62,6 +61,11 @@ bool offerToReopen(QWidget *parent)
         try {
             wb.emplace(xlApp->openAgain(wb->path()));
             Show_Calc_Window(*xlApp, *wb);
+            // Calc put its Start Center where the closed window was.
+            try {
+                xlApp->closeStartCenter();
+            } catch (const SpreadsheetError &) {
+            }
             return true;
         } catch (const SpreadsheetError &e) {
             platform::msgBox(parent, e.message(), platform::ProgramTitle);
@@ -75,7 +79,89 @@ bool offerToReopen(QWidget *parent)
     }
 }
 
+// Asks once per ending (a second notice while the question is open waits).
+void offerCalcRestart(QWidget *parent)
+{
+    if (askingAboutCalc || !calcGone())
+        return;
+    askingAboutCalc = true;
+    const int choice = platform::choiceBox(parent, calcEndedQuestion(), platform::ProgramTitle, calcEndedButtons());
+    if (choice == 0) {
+        while (!Restart_Session(parent)) {
+            // Calc did not come back: try again or end, never stand without it.
+            if (platform::choiceBox(parent, startFailedMessage(lastRestartFailure), platform::ProgramTitle,
+                                    startFailedButtons()) != 0) {
+                Exit_Sequence(nullptr);
+                break;
+            }
+        }
+    } else if (choice == 1) {
+        Exit_Sequence(nullptr);
+    }
+    askingAboutCalc = false;
+}
+
+void checkCalc()
+{
+    if (!xlApp || programEnded || askingAboutCalc || platform::screenLocked() || platform::busy())
+        return;
+    if (calcGone())
+        offerCalcRestart(nullptr);
+}
+
 }  // namespace
+
+QString calcEndedQuestion()
+{
+    return platform::paragraphs({
+        QStringLiteral("LibreOffice Calc 已经结束（被关闭或意外退出），本软件无法在工作簿上继续操作。"),
+        QStringLiteral("上次保存的工作簿不受影响；自上次保存以来输入而没有保存的内容已经丢失。"),
+        QStringLiteral("要重新启动 LibreOffice Calc 并打开工作簿，还是退出本软件？"),
+    });
+}
+
+QStringList calcEndedButtons()
+{
+    return {QStringLiteral("重新启动 Calc 并打开工作簿"), QStringLiteral("退出本软件")};
+}
+
+void watchCalc()
+{
+    static QTimer *timer = [] {
+        auto *t = new QTimer(qApp);
+        t->setObjectName(QStringLiteral("CalcWatch"));
+        t->setInterval(300);
+        QObject::connect(t, &QTimer::timeout, qApp, checkCalc);
+        return t;
+    }();
+    timer->start();
+}
+
+QString lastRestartFailure;
+
+bool Restart_Session(QWidget *parent)
+{
+    const StartRecord last = lastStart();
+    wb.reset();
+    if (xlApp)
+        xlApp->kill();
+    xlApp.reset();
+    try {
+        StartupProgress progress(parent);
+        Start_Session(last.path, last.options, parent);
+        return true;
+    } catch (const SpreadsheetError &e) {
+        lastRestartFailure = e.message();
+        return false;
+    }
+}
+
+QString unexpectedFailureMessage(const QString &technical)
+{
+    return QStringLiteral("这个操作没有完成，出现了意外的错误。工作簿上次保存的内容不受影响。"
+                          "如果再次出现，请把后面括号中的说明告诉维护人员。（%1）")
+        .arg(technical);
+}
 
 QString workbookClosedQuestion()
 {
@@ -107,8 +193,10 @@ bool runHandler(QWidget *parent, const std::function<void()> &work)
             if (!wb)
                 throw SpreadsheetError(QStringLiteral("工作簿尚未打开。"));
             // With Calc gone every call would fail; say why once, plainly.
-            if (calcGone())
-                throw SpreadsheetError(calcGoneMessage());
+            if (calcGone()) {
+                offerCalcRestart(parent);
+                return false;
+            }
             if (workbookClosed() && !offerToReopen(parent))
                 return false;
             work();
@@ -117,13 +205,13 @@ bool runHandler(QWidget *parent, const std::function<void()> &work)
             // A call can fail because Calc ended under it, or because the
             // workbook was closed: that is the news.
             if (calcGone())
-                platform::msgBox(parent, calcGoneMessage(), platform::ProgramTitle);
+                offerCalcRestart(parent);
             else if (workbookClosed())
                 offerToReopen(parent);
             else
                 platform::msgBox(parent, e.message(), platform::ProgramTitle);
         } catch (const std::exception &e) {
-            platform::msgBox(parent, QStringLiteral("操作失败：%1").arg(QString::fromLocal8Bit(e.what())),
+            platform::msgBox(parent, unexpectedFailureMessage(QString::fromLocal8Bit(e.what())),
                              platform::ProgramTitle);
         }
     }

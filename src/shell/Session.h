@@ -32,6 +32,27 @@ bool ended();
 // program's windows keep being painted. Returns whether the work finished.
 bool runHandler(QWidget *parent, const std::function<void()> &work);
 
+// What is asked when Calc has ended under the program, and its buttons:
+// start Calc again and reopen the workbook, end the program.
+QString calcEndedQuestion();
+QStringList calcEndedButtons();
+
+// From now on an ending Calc is noticed at once (checked a few times a
+// second, and through Calc's own terminate event) and the question above is
+// asked; not while the screen is locked (then at the unlock) or a command
+// works (it asks itself).
+void watchCalc();
+
+// Starts Calc again and reopens the workbook the session started with,
+// replacing `xlApp` and `wb`; false (and the reason in lastRestartFailure)
+// when that fails.
+bool Restart_Session(QWidget *parent);
+extern QString lastRestartFailure;
+
+// What an unexpected failure (not a spreadsheet error) says: plain Chinese,
+// then the technical text in brackets.
+QString unexpectedFailureMessage(const QString &technical);
+
 // The question asked when the workbook's window has been closed, and its
 // buttons in order: open again, end the program, cancel.
 QString workbookClosedQuestion();

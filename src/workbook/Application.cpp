@@ -15,12 +15,15 @@
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/frame/XTerminateListener.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
@@ -65,6 +68,10 @@ void seedProfile(const QString &profileDir)
 uno::Reference<uno::XComponentContext> localContext()
 {
     static uno::Reference<uno::XComponentContext> context = [] {
+        // A Calc that dies leaves the bridge writing into a closed pipe (a
+        // reference released, a call on its way): that write must fail and
+        // end the bridge, not end this program with SIGPIPE.
+        ::signal(SIGPIPE, SIG_IGN);
         ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" LO_PROGRAM_DIR "/fundamentalrc", 0);
         return cppu::defaultBootstrap_InitialComponentContext();
     }();
@@ -181,6 +188,19 @@ QStringList lockFileFields(const QByteArray &content)
     return fields;
 }
 
+// Calc tells its listeners when it terminates (quit from its own menu, or
+// ours); the bridge going down disposes the listener.
+class TerminateFlag : public cppu::WeakImplHelper1<css::frame::XTerminateListener> {
+public:
+    explicit TerminateFlag(std::shared_ptr<std::atomic<bool>> flag) : flag_(std::move(flag)) {}
+    void SAL_CALL queryTermination(const css::lang::EventObject &) override {}
+    void SAL_CALL notifyTermination(const css::lang::EventObject &) override { *flag_ = true; }
+    void SAL_CALL disposing(const css::lang::EventObject &) override { *flag_ = true; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> flag_;
+};
+
 }  // namespace
 
 QList<qint64> sofficesOf(const QString &profileDir)
@@ -230,6 +250,33 @@ bool clearOwnStaleLock(const QString &path, const QString &profileDir)
     if (!sameHost || !ourProfile)
         return false;
     return QFile::remove(lockFile);
+}
+
+int removeOwnSaveLeftovers(const QString &folder)
+{
+    static const QRegularExpression tempName(QStringLiteral("^lu[0-9A-Za-z_]+\\.tmp$"));
+    QStringList leftovers;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        if (tempName.match(file.fileName()).hasMatch() && file.ownerId() == ::getuid() && !file.isSymLink())
+            leftovers << file.canonicalFilePath();
+    if (leftovers.isEmpty())
+        return 0;
+    // A file some process still has open is someone's save in progress.
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (!pid.toLongLong() || !ownedByUs(pid))
+            continue;
+        const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
+        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[4096] = {};
+            const ssize_t n = ::readlink(QString(fds + fd).toLocal8Bit().constData(), target, sizeof target - 1);
+            if (n > 0)
+                leftovers.removeAll(QString::fromLocal8Bit(target, n));
+        }
+    }
+    int removed = 0;
+    for (const QString &file : leftovers)
+        removed += QFile::remove(file) ? 1 : 0;
+    return removed;
 }
 
 bool UnoSession::running()
@@ -287,6 +334,7 @@ std::unique_ptr<Application> Application::create(const Options &options)
     seedProfile(profileDir);
     addSongFaceReplacement(profileDir);
     turnOffRecentDocumentThumbnails(profileDir);
+    useChineseAsDefaultLanguage(profileDir);
     session->headless = options.headless;
     session->pipeName = QStringLiteral("quorvane-%1-%2")
                             .arg(::getpid())
@@ -330,6 +378,8 @@ std::unique_ptr<Application> Application::create(const Options &options)
                                                        .arg(QString::fromLocal8Bit(SofficeBinary))
                                        : failure + QStringLiteral("：LibreOffice Calc 启动后立即退出。"));
         }
+        if (detail::betweenCalls)
+            detail::betweenCalls();
         if (timer.elapsed() > options.connectTimeoutMs) {
             session->kill();
             throw SpreadsheetError(failure + QStringLiteral("：等待 %1 秒仍无响应。")
@@ -348,6 +398,7 @@ std::unique_ptr<Application> Application::create(const Options &options)
     }
     try {
         session->desktop = css::frame::Desktop::create(session->context);
+        session->desktop->addTerminateListener(new TerminateFlag(session->terminating));
     } catch (const uno::Exception &e) {
         session->kill();
         rethrowUno(failure, e);
@@ -366,7 +417,7 @@ Application::~Application()
     }
 }
 
-bool Application::isRunning() const { return session_->running(); }
+bool Application::isRunning() const { return session_->running() && !*session_->terminating; }
 bool Application::headless() const { return session_->headless; }
 
 void Application::kill()

@@ -49,4 +49,12 @@ bool turnOffRecentDocumentThumbnails(const QString &profileDir)
                                            "<value>false</value></prop></item>\n"));
 }
 
+bool useChineseAsDefaultLanguage(const QString &profileDir)
+{
+    return addRegistryItems(profileDir, "<prop oor:name=\"DefaultLocale\"",
+                            QStringLiteral("<item oor:path=\"/org.openoffice.Office.Linguistic/General\">"
+                                           "<prop oor:name=\"DefaultLocale\" oor:op=\"fuse\">"
+                                           "<value>zh-CN</value></prop></item>\n"));
+}
+
 }  // namespace quorvane

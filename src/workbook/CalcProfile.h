@@ -21,4 +21,9 @@ bool addRegistryItems(const QString &profileDir, const QByteArray &marker, const
 // Calc's generic icon instead.
 bool turnOffRecentDocumentThumbnails(const QString &profileDir);
 
+// A workbook's default language is Chinese (中文 (中国)): an .xls carries
+// none of its own, so Calc takes the profile's, and its status bar, spelling
+// and number formats then match the teacher's.
+bool useChineseAsDefaultLanguage(const QString &profileDir);
+
 }  // namespace quorvane

@@ -45,6 +45,9 @@ public:
     // fresh open, made visible.
     Workbook openAgain(const QString &path);
     Workbook newWorkbook();              // an empty workbook, for building the template
+    // Closes Calc's Start Center windows (Calc shows one when the last
+    // workbook window is closed); returns how many.
+    int closeStartCenter();
 
     void setVisible(bool visible);
     bool screenUpdating() const;
@@ -103,6 +106,10 @@ public:
     void activate();
     // Puts the Calc window's outer frame at `frame` (screen pixels).
     void placeWindow(const QRect &frame);
+    // The X window of the workbook's Calc window (0 when it has none, e.g.
+    // headless), and where Calc has its client area (screen pixels).
+    quint64 windowId() const;
+    QRect windowRect() const;
 
     Worksheet activeSheet() const;
     Range activeCell() const;                     // first cell of the selection
@@ -231,6 +238,17 @@ inline std::atomic<std::uint64_t> spreadsheetCalls{0};
 // Run before each call into the spreadsheet when set (the shell repaints its
 // windows there during long commands).
 inline std::function<void()> betweenCalls;
+// When set, single calls that can take seconds (starting Calc, loading a
+// workbook) are handed to it to run; it returns once the call has run (the
+// shell runs it on a helper thread and keeps its windows alive meanwhile).
+inline std::function<void(const std::function<void()> &)> runLongCall;
+inline void longCall(const std::function<void()> &call)
+{
+    if (runLongCall)
+        runLongCall(call);
+    else
+        call();
+}
 }
 inline std::uint64_t spreadsheetCallCount() { return detail::spreadsheetCalls.load(std::memory_order_relaxed); }
 
@@ -255,6 +273,11 @@ void endSofficesOf(const QString &profileDir);
 // soffice of ours runs. Returns whether a lock file was removed; another
 // program's lock file is left alone.
 bool clearOwnStaleLock(const QString &path, const QString &profileDir);
+
+// Removes the temporary files ("lu….tmp") an interrupted save of Calc left in
+// `folder`: files of this user that no process has open. Call only when no
+// soffice of ours runs. Returns how many went.
+int removeOwnSaveLeftovers(const QString &folder);
 
 // Why the workbook file at `path` must not be written in place: a file
 // without write permission, or a LibreOffice lock file of another program

@@ -109,6 +109,16 @@ void buildMainSheet(Workbook &wb)
     for (const char *label : {"C22", "C24", "C26", "G24", "A28:D28"})
         templ::setBold(main.range(QString::fromLatin1(label)));
     templ::setGrid(main.range(QStringLiteral("A28:D41")));
+
+    // Q1's hint is far right, past the first view: it shows in row 2, right
+    // under the title, for as long as Q1 holds it (generation clears it).
+    const Range hint = main.range(QStringLiteral("A2:L2"));
+    templ::merge(hint);
+    main.range(QStringLiteral("A2")).setFormulas({{QStringLiteral("=IF($Q$1=\"\";\"\";$Q$1)")}});
+    templ::setBold(hint);
+    templ::setProperty(hint, "CharColor", uno::Any(sal_Int32(0xC00000)));
+    templ::setRowHeight(hint, 600);
+    templ::setColumnsHidden(main.columns(QStringLiteral("Q")));
 }
 
 

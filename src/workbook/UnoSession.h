@@ -110,6 +110,10 @@ struct UnoSession {
     std::vector<uno::Reference<css::frame::XModel>> calculationHeld;  // automatic calculation switched off by us
     std::vector<HeldView> heldViews;  // view changes waiting for the end of the screen hold
 
+    // Set by Calc's terminate event (the teacher quit Calc, or it is going
+    // down): calls soon fail even while the process still ends.
+    std::shared_ptr<std::atomic<bool>> terminating = std::make_shared<std::atomic<bool>>(false);
+
     bool running();  // reaps the process when it has ended
     void kill();     // the whole process group, by id
     bool waitForExit(int timeoutMs);

@@ -16,6 +16,12 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -23,6 +29,8 @@
 #include <com/sun/star/sheet/XViewPane.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
 
@@ -134,12 +142,30 @@ Workbook load(const std::shared_ptr<UnoSession> &session, const rtl::OUString &u
 {
     return unoCall(what, [&] {
         uno::Reference<css::frame::XComponentLoader> loader(session->desktop, uno::UNO_QUERY_THROW);
-        auto component = loader->loadComponentFromURL(url, "_blank", 0, args);
+        uno::Reference<css::lang::XComponent> component;
+        detail::longCall([&] { component = loader->loadComponentFromURL(url, "_blank", 0, args); });
         return wrap(session, component, path, what);
     });
 }
 
 }  // namespace
+
+// An .xls carries no language of its own: Calc gives it English unless told.
+// Chinese (中文 (中国)) for the document, so the status bar, spelling and
+// number formats match the teacher's; not a change to be saved.
+static void useChineseLanguage(Workbook &wb)
+{
+    unoCall(QStringLiteral("无法设置工作簿的语言"), [&] {
+        uno::Reference<css::beans::XPropertySet> props(wb.impl()->model, uno::UNO_QUERY_THROW);
+        uno::Reference<css::util::XModifiable> modifiable(wb.impl()->model, uno::UNO_QUERY_THROW);
+        const bool wasModified = modifiable->isModified();
+        const css::lang::Locale chinese("zh", "CN", rtl::OUString());
+        props->setPropertyValue("CharLocale", uno::Any(chinese));
+        props->setPropertyValue("CharLocaleAsian", uno::Any(chinese));
+        if (!wasModified)
+            modifiable->setModified(false);
+    });
+}
 
 QString workbookClosedMessage(const QString &path)
 {
@@ -229,6 +255,7 @@ Workbook Application::open(const QString &path)
         property("UpdateDocMode", uno::Any(sal_Int16(0))),       // never update external links
     });
     Workbook opened = load(session_, fileUrl(path), args, info.absoluteFilePath(), what);
+    useChineseLanguage(opened);
     opened.impl()->openedReadOnly = readOnly;
     opened.impl()->fileTime = QFileInfo(path).lastModified();
     return opened;
@@ -257,6 +284,33 @@ Workbook Application::openAgain(const QString &path)
         setVisible(true);
     }
     return *found;
+}
+
+int Application::closeStartCenter()
+{
+    int closed = 0;
+    unoCall(QStringLiteral("无法关闭 LibreOffice Calc 的开始中心窗口"), [&] {
+        uno::Reference<css::frame::XFramesSupplier> supplier(session_->desktop, uno::UNO_QUERY_THROW);
+        uno::Reference<css::container::XIndexAccess> frames(supplier->getFrames(), uno::UNO_QUERY_THROW);
+        std::vector<uno::Reference<css::frame::XFrame>> startCenters;
+        for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
+            uno::Reference<css::frame::XFrame> frame(frames->getByIndex(i), uno::UNO_QUERY);
+            if (!frame.is())
+                continue;
+            auto controller = frame->getController();
+            // The Start Center's controller has no document behind it.
+            if (controller.is() && !controller->getModel().is())
+                startCenters.push_back(frame);
+        }
+        for (const auto &frame : startCenters) {
+            uno::Reference<css::util::XCloseable> closeable(frame, uno::UNO_QUERY);
+            if (closeable.is()) {
+                closeable->close(true);
+                ++closed;
+            }
+        }
+    });
+    return closed;
 }
 
 Workbook Application::newWorkbook()
@@ -347,6 +401,39 @@ void Workbook::placeWindow(const QRect &rect)
         if (top.is() && top->getIsMaximized())
             top->setIsMaximized(false);
         window->setPosSize(rect.x(), rect.y(), rect.width(), rect.height(), css::awt::PosSize::POSSIZE);
+    });
+}
+
+quint64 Workbook::windowId() const
+{
+    if (d->session->headless)
+        return 0;
+    return unoCall(QStringLiteral("无法找到 LibreOffice Calc 窗口"), [&]() -> quint64 {
+        auto controller = d->model->getCurrentController();
+        if (!controller.is())
+            return 0;
+        uno::Reference<css::awt::XSystemDependentWindowPeer> peer(controller->getFrame()->getContainerWindow(),
+                                                                  uno::UNO_QUERY);
+        if (!peer.is())
+            return 0;
+        const uno::Sequence<sal_Int8> process(16);
+        const uno::Any handle = peer->getWindowHandle(process, css::lang::SystemDependent::SYSTEM_XWINDOW);
+        css::awt::SystemDependentXWindow x;
+        if (handle >>= x)
+            return quint64(x.WindowHandle);
+        sal_Int64 id = 0;
+        return (handle >>= id) ? quint64(id) : 0;
+    });
+}
+
+QRect Workbook::windowRect() const
+{
+    return unoCall(QStringLiteral("无法找到 LibreOffice Calc 窗口"), [&]() -> QRect {
+        auto controller = d->model->getCurrentController();
+        if (!controller.is())
+            return {};
+        const css::awt::Rectangle r = controller->getFrame()->getContainerWindow()->getPosSize();
+        return QRect(r.X, r.Y, r.Width, r.Height);
     });
 }
 

@@ -18,7 +18,10 @@
 #include <com/sun/star/awt/Rectangle.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/chart/XAxisYSupplier.hpp>
 #include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/chart/ChartDataRowSource.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -190,6 +193,20 @@ QString chartRanges(const Worksheet &sheet)
     return out.join(',');
 }
 
+// Where the chart's value axis starts; nothing when Calc picks it itself.
+std::optional<double> valueAxisStart(const Worksheet &sheet)
+{
+    uno::Reference<css::table::XTableChartsSupplier> supplier(sheet.impl()->sheet, uno::UNO_QUERY_THROW);
+    uno::Reference<css::container::XIndexAccess> charts(supplier->getCharts(), uno::UNO_QUERY_THROW);
+    uno::Reference<css::document::XEmbeddedObjectSupplier> embedded(charts->getByIndex(0), uno::UNO_QUERY_THROW);
+    uno::Reference<css::chart::XChartDocument> chart(embedded->getEmbeddedObject(), uno::UNO_QUERY_THROW);
+    uno::Reference<css::chart::XAxisYSupplier> axes(chart->getDiagram(), uno::UNO_QUERY_THROW);
+    uno::Reference<css::beans::XPropertySet> axis(axes->getYAxis(), uno::UNO_QUERY_THROW);
+    if (axis->getPropertyValue("AutoMin").get<bool>())
+        return std::nullopt;
+    return axis->getPropertyValue("Min").get<double>();
+}
+
 void addClassSheet(Workbook &wb, int k)
 {
     wb.sheets(FirstClassSheet).copyBefore(wb.sheets(ClassSheetInsertPosition));
@@ -264,6 +281,8 @@ TEST_F(ComparisonSheetTest, BlocksFollowTheMarksLiveAndSurviveAnXlsSave)
     reload();
     expectAllBlocks("after an .xls save and reload");
     EXPECT_EQ(chartRanges(sheet()), QStringLiteral("H4:J7")) << "the chart keeps its series";
+    // Bars from 0, or close averages look like wide gaps.
+    EXPECT_EQ(valueAxisStart(sheet()), std::optional<double>(0.0));
 }
 
 TEST_F(ComparisonSheetTest, DeletingAndGeneratingClassesLeavesNoErrorValue)

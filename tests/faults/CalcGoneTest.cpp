@@ -7,6 +7,7 @@
 #include "GoToClass.h"
 #include "Layout.h"
 #include "RelinkDataSheet.h"
+#include "StartSession.h"
 #include "UserForm1.h"
 #include "UserForm6.h"
 #include "UserForm7.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <signal.h>
@@ -36,6 +39,62 @@ void killCalc(qint64 pid)
             return;
         QThread::msleep(20);
     }
+}
+
+// Waits (the event loop running) until the program has asked something.
+bool askedWithin(const platform::MessageScript &script, int ms)
+{
+    for (int waited = 0; waited < ms && script.messages().isEmpty(); waited += 20)
+        QTest::qWait(20);
+    return !script.messages().isEmpty();
+}
+
+// A Calc that ends is noticed without a command: the teacher hears that
+// typing since the last save is lost and may start Calc again on the saved
+// workbook, or end the program.
+TEST(CalcGone, NoticedAtOnceThenStartedAgainOrEnded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorvanekv6.3.xls"));
+    ASSERT_TRUE(QFile::copy(test::SofficeEnvironment::templatePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    Application::Options options;
+    options.headless = true;
+    options.endWithProgram = true;
+    options.profileDir = dir.filePath(QStringLiteral("profile"));  // the program's own, as in a real start
+    platform::MessageScript script;
+    test::EndRecorder ended;
+    ASSERT_NO_THROW(Start_Session(path, options, nullptr));
+    script.clear();
+    wb->sheets(MainSheet).range(SchoolCell).setValue(QStringLiteral("保存过的学校"));
+    wb->save();
+    wb->sheets(MainSheet).range(GradeCell).setValue(QStringLiteral("未保存"));
+    session::watchCalc();
+
+    // Start again: a new Calc with the workbook as last saved.
+    const qint64 first = xlApp->processId();
+    script.answerChoice(0);
+    killCalc(first);
+    ASSERT_TRUE(askedWithin(script, 3000)) << "nobody noticed that Calc ended";
+    EXPECT_EQ(script.messages()[0].text, session::calcEndedQuestion());
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("丢失")));
+    ASSERT_TRUE(xlApp && wb);
+    EXPECT_NE(xlApp->processId(), first);
+    EXPECT_TRUE(xlApp->isRunning());
+    EXPECT_EQ(wb->sheets(MainSheet).range(SchoolCell).value().toString(), QStringLiteral("保存过的学校"));
+    EXPECT_NE(wb->sheets(MainSheet).range(GradeCell).value().toString(), QStringLiteral("未保存"));
+    EXPECT_FALSE(wb->readOnly()) << "the killed Calc's lock file kept the workbook read-only";
+    EXPECT_EQ(ended.calls, 0);
+
+    // End the program instead.
+    script.clear();
+    script.answerChoice(1);
+    killCalc(xlApp->processId());
+    ASSERT_TRUE(askedWithin(script, 3000));
+    QTest::qWait(100);
+    EXPECT_EQ(ended.calls, 1);
+    EXPECT_EQ(script.messages().size(), 1) << "asked more than once";
+    session::release();
 }
 
 TEST(CalcGone, EveryCommandAfterwardsReportsItAndTheSavedFileIsIntact)

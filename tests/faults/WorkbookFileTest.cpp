@@ -6,6 +6,8 @@
 #include "Layout.h"
 #include "SettingsCommands.h"
 #include "StartSession.h"
+#include "Backup.h"
+#include "WorkbookFileOffer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,6 +146,113 @@ TEST_F(WorkbookFile, CorruptFilesAreRefusedAndLeftAsTheyWere)
     }
 }
 
+// Whatever stands at the workbook path that is not one of our workbooks is
+// never changed: another program's spreadsheet, a damaged or empty file, a
+// folder. The start says so; moving it aside then lets a backup or a fresh
+// workbook take its place, the file found kept whole beside it.
+TEST_F(WorkbookFile, AFileThatIsNotOursIsNeverChangedAndCanBeReplaced)
+{
+    const QString foreignXls = dir.filePath(QStringLiteral("foreign.xls"));
+    {
+        Workbook other = test::SofficeEnvironment::app().newWorkbook();
+        other.sheets(1).range(QStringLiteral("A1")).setValue(QStringLiteral("别的程序的表"));
+        other.saveAs(foreignXls);
+        other.close();
+    }
+    QFile foreignFile(foreignXls);
+    ASSERT_TRUE(foreignFile.open(QIODevice::ReadOnly));
+    const QByteArray foreign = foreignFile.readAll();
+    foreignFile.close();
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919 + 13) % 251);
+
+    // A backup of our own workbook, as the program makes them.
+    const QByteArray ours = test::fileHash(path);
+    listWorkbookBackups = &workbookBackups;
+    Back_Up_Workbook_File(path, QStringLiteral("测试"));
+
+    struct Case {
+        const char *label;
+        NotOurWorkbook::Kind kind;
+        std::function<void()> put;
+        QString detail;
+    };
+    const QList<Case> cases = {
+        {"another program's xls", NotOurWorkbook::Foreign,
+         [&] { ASSERT_TRUE(QFile::copy(foreignXls, path)); }, QStringLiteral("主界面")},
+        {"garbage", NotOurWorkbook::Unreadable, [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(garbage);
+         }, QStringLiteral("无法打开工作簿")},
+        {"empty", NotOurWorkbook::Unreadable, [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }, QStringLiteral("空")},
+        {"a folder", NotOurWorkbook::Unreadable, [&] { ASSERT_TRUE(QDir().mkpath(path)); },
+         QStringLiteral("文件夹")},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(path);
+        c.put();
+        const QByteArray before = QFileInfo(path).isFile() ? test::fileHash(path) : QByteArray();
+        try {
+            Start_Session(path, headless(), nullptr);
+            ADD_FAILURE() << "started on a file that is not ours";
+            session::release();
+        } catch (const NotOurWorkbook &e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_TRUE(e.message().contains(c.detail)) << e.message().toStdString();
+            const WorkbookFileOffer offer = workbookFileOffer(e);
+            EXPECT_EQ(offer.choices, (QList<WorkbookFileChoice>{WorkbookFileChoice::OpenNewestBackup,
+                                                                 WorkbookFileChoice::MakeFreshWorkbook,
+                                                                 WorkbookFileChoice::EndProgram}));
+            EXPECT_TRUE(offer.text.contains(QStringLiteral("不会删除"))) << offer.text.toStdString();
+        }
+        EXPECT_FALSE(xlApp);
+        if (QFileInfo(path).isFile())
+            EXPECT_EQ(test::fileHash(path), before) << "the file found was changed";
+        EXPECT_TRUE(script.messages().isEmpty());
+
+        // Every other round: the newest backup, or a fresh workbook.
+        const auto choice = round++ % 2 == 0 ? WorkbookFileChoice::OpenNewestBackup : WorkbookFileChoice::MakeFreshWorkbook;
+        const QString aside = Resolve_Workbook_File(path, choice, QDateTime::currentDateTime().addSecs(round));
+        ASSERT_FALSE(aside.isEmpty());
+        if (QFileInfo(aside).isFile())
+            EXPECT_EQ(test::fileHash(aside), before) << "the file moved aside is not whole";
+        else
+            EXPECT_TRUE(QFileInfo(aside).isDir());
+        if (choice == WorkbookFileChoice::OpenNewestBackup)
+            EXPECT_EQ(test::fileHash(path), ours);
+        else
+            EXPECT_FALSE(QFileInfo::exists(path));
+        ASSERT_NO_THROW(Start_Session(path, headless(), nullptr));
+        EXPECT_TRUE(wb && wb->hasSheet(MainSheet));
+        session::release();
+        script.clear();
+    }
+    listWorkbookBackups = nullptr;
+}
+
+// Calc's temporary files from saves that were cut short go at the next
+// start; one still open (a save under way) and anything else stay.
+TEST(SaveLeftovers, OnlyClosedCalcTemporaryFilesGo)
+{
+    QTemporaryDir folder;
+    for (const char *name : {"lu12ab34cd.tmp", "lu9Z_x.tmp", "notes.tmp", "lunar.txt"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile stillOpen(folder.filePath(QStringLiteral("lu9Z_x.tmp")));
+    ASSERT_TRUE(stillOpen.open(QIODevice::Append));
+    EXPECT_EQ(removeOwnSaveLeftovers(folder.path()), 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("lu9Z_x.tmp"), QStringLiteral("lunar.txt"), QStringLiteral("notes.tmp")}));
+}
+
 // The first start must create the folder and the workbook; a file standing
 // where the folder should be stops even root.
 TEST_F(WorkbookFile, AFolderThatCannotBeMadeIsReportedAndNothingIsLeft)
@@ -252,6 +361,9 @@ TEST(SaveFailures, DiskFullReadOnlyFolderAndChangedByAnotherWindow)
     book.close();
     disk.remountReadOnly();
     EXPECT_TRUE(saveBlocker(path).contains(QStringLiteral("文件夹"))) << saveBlocker(path).toStdString();
+    const QString startMessage = readOnlyStartMessage(saveBlocker(path), path);
+    EXPECT_FALSE(startMessage.contains(QStringLiteral("锁定文件"))) << startMessage.toStdString();
+    EXPECT_TRUE(startMessage.contains(QStringLiteral("可以写入"))) << startMessage.toStdString();
     Workbook again = test::SofficeEnvironment::app().open(path);
     EXPECT_TRUE(again.readOnly());
     again.close();

@@ -10,6 +10,8 @@
 #include "Layout.h"
 #include "MessageBox.h"
 #include "OwnSession.h"
+
+#include <stdexcept>
 #include "PasswordSettings.h"
 #include "RelinkDataSheet.h"
 #include "Session.h"
@@ -137,6 +139,19 @@ public:
     void SAL_CALL notifyTermination(const css::lang::EventObject &) override {}
     void SAL_CALL disposing(const css::lang::EventObject &) override {}
 };
+
+// A failure nobody foresaw is said in plain Chinese; the technical text
+// follows in brackets, for whoever maintains the program.
+TEST(UnexpectedFailure, IsSaidInChineseWithTheTechnicalTextInBrackets)
+{
+    test::OwnSession own;
+    platform::MessageScript script;
+    EXPECT_FALSE(session::runHandler(nullptr, [] { throw std::runtime_error("vector::_M_range_check"); }));
+    ASSERT_EQ(script.messages().size(), 1);
+    const QString text = script.messages()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("这个操作没有完成"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("（vector::_M_range_check）"))) << text.toStdString();
+}
 
 TEST(ExitQuestion, ACancelKeepsEverythingAndIsAskedOnlyOnce)
 {

@@ -153,7 +153,9 @@ TEST_F(Startup, ExitDoesNotSaveChangesMadeByHand)
     EXPECT_EQ(file.readAll(), before);
 }
 
-TEST_F(Startup, AnUnreadableWorkbookIsReportedAndLeftAsItWas)
+// An unreadable file is left as it is and the teacher is offered a way on;
+// the start never falls back to the welcome window with the same message.
+TEST_F(Startup, AnUnreadableWorkbookIsLeftAsItWasAndAWayOnIsOffered)
 {
     QDir().mkpath(QFileInfo(workbookPath()).absolutePath());
     QFile file(workbookPath());
@@ -162,26 +164,51 @@ TEST_F(Startup, AnUnreadableWorkbookIsReportedAndLeftAsItWas)
     file.write(garbage);
     file.close();
 
+    // Closing the question ends the program; the file is untouched.
     form->show();
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     EXPECT_FALSE(xlApp);
-    EXPECT_FALSE(form.isNull()) << "the welcome window stays for another try";
-    EXPECT_TRUE(form->Command1->isEnabled());
     ASSERT_EQ(script.messages().size(), 1);
     EXPECT_EQ(script.messages()[0].title, platform::ProgramTitle);
-    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("无法打开工作簿")));
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("无法读取"))) << script.messages()[0].text.toStdString();
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("没有改动它")));
+    EXPECT_EQ(endCalls, 1);
     EXPECT_TRUE(childProcesses().isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
+    file.close();
+
+    // 新建工作簿 (no backup to offer): the file moves aside whole, a fresh
+    // workbook takes its place and the session starts.
+    script.clear();
+    endCalls = 0;
+    form = new Form4;
+    form->calcOptions.headless = true;
+    form->calcOptions.endWithProgram = true;
+    form->calcOptions.profileDir = home.filePath(QStringLiteral("profile"));
+    script.answerChoice(0);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    ASSERT_TRUE(xlApp && wb);
+    EXPECT_TRUE(wb->hasSheet(layout::MainSheet));
+    EXPECT_EQ(endCalls, 0);
+    const QStringList aside = QDir(QFileInfo(workbookPath()).absolutePath())
+                                  .entryList({QStringLiteral("Quorvanekv6.3-移开-*.xls")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << aside.join(u' ').toStdString();
+    QFile moved(QFileInfo(workbookPath()).absoluteDir().filePath(aside[0]));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), garbage);
 }
 
-TEST_F(Startup, ACalcThatCannotStartIsReported)
+TEST_F(Startup, ACalcThatCannotStartIsReportedWithTryAgainOrExit)
 {
     form->calcOptions.connectTimeoutMs = 1;  // gives up at once
+    script.answerChoice(0);                  // 再试一次: fails the same way
+    script.answerChoice(1);                  // 退出本软件
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     EXPECT_FALSE(xlApp);
-    ASSERT_EQ(script.messages().size(), 1);
+    ASSERT_EQ(script.messages().size(), 2);
     EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("LibreOffice Calc"))) << script.messages()[0].text.toStdString();
+    EXPECT_EQ(endCalls, 1);
     EXPECT_TRUE(childProcesses().isEmpty());
 }
 

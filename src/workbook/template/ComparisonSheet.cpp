@@ -27,6 +27,8 @@
 #include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/sheet/XSheetCondition.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/chart/XAxisYSupplier.hpp>
+#include <com/sun/star/chart/XChartDocument.hpp>
 #include <com/sun/star/table/XTableChart.hpp>
 #include <com/sun/star/table/XTableChartsSupplier.hpp>
 
@@ -294,6 +296,11 @@ void addAverageChart(Worksheet &sheet, int classes)
     props->setPropertyValue("HasLegend", uno::Any(true));
     uno::Reference<css::beans::XPropertySet>(chart->getTitle(), uno::UNO_QUERY_THROW)
         ->setPropertyValue("String", uno::Any(toOU(QStringLiteral("各班平均分对比"))));
+    // Bars start at 0: an axis from 460 makes 471 against 490 look like a rout.
+    uno::Reference<css::chart::XAxisYSupplier> axes(chart->getDiagram(), uno::UNO_QUERY_THROW);
+    uno::Reference<css::beans::XPropertySet> axis(axes->getYAxis(), uno::UNO_QUERY_THROW);
+    axis->setPropertyValue("AutoMin", uno::Any(false));
+    axis->setPropertyValue("Min", uno::Any(0.0));
 }
 
 // The chart's subject: a drop-down of the block names in B2.
@@ -374,14 +381,19 @@ void buildComparisonSheet(Workbook &wb)
                     QStringLiteral("0.0%"));
     setNumberFormat(wb, sheet.range(QStringLiteral("J%1:J%2").arg(FirstBlockRow).arg(LastBlockRow)),
                     QStringLiteral("+0.00;-0.00;0.00"));
+    // Wide enough for the bold headers ("总分平均分", "与年级均分差") at 100 %.
     setColumnWidth(sheet.columns(QStringLiteral("A")), 1800);
-    setColumnWidth(sheet.columns(QStringLiteral("B:I")), 1900);
-    setColumnWidth(sheet.columns(QStringLiteral("J")), 2500);
+    setColumnWidth(sheet.columns(QStringLiteral("B:H")), 2000);
+    setColumnWidth(sheet.columns(QStringLiteral("I")), 2700);
+    setColumnWidth(sheet.columns(QStringLiteral("J")), 3000);
     setColumnsHidden(sheet.columns(QStringLiteral("K:R")));
     // Two blocks, each with its name row, fit one landscape page.
     setRowHeight(sheet.range(QStringLiteral("A%1:A%2").arg(FirstBlockRow).arg(LastBlockRow)), 450);
     for (int block = 0; block < BlockCount; ++block)
-        setRowHeight(sheet.range(QStringLiteral("A%1").arg(blockTop(block))), 600);
+        setRowHeight(sheet.range(QStringLiteral("A%1").arg(blockTop(block))), 750);  // its 12 pt name whole
+    // Fixed heights above the blocks: rows Calc fitted to their text later
+    // would leave the chart hanging over the first block's name and headers.
+    setRowHeight(sheet.range(QStringLiteral("A3:A%1").arg(FirstBlockRow - 1)), 450);
     // After the widths, so that the chart takes the cells it is meant to cover.
     withStandIns(sheet, [&] { addAverageChart(sheet, comparisonClassCount(wb)); });
 
