@@ -360,6 +360,8 @@ Application::~Application()
     }
 }
 
+void Application::waitForIdle() { quorvane::waitForIdle(*session_); }
+
 bool Application::isRunning() const { return session_->running(); }
 bool Application::headless() const { return session_->headless; }
 
