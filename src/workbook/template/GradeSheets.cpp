@@ -2,7 +2,7 @@
 // sheet "排名", sorted by formulas. A link to an empty class cell shows 0, so
 // only the total (column F, blank on the class sheet when a student has no
 // mark) decides who takes part; a 0 in a mark column never does. The helper
-// columns U:W of "数据" stand apart from the linked columns B:S, which the
+// columns U:V of "数据" stand apart from the linked columns B:S, which the
 // program pastes and clears.
 
 #include "TemplateContent.h"
@@ -23,39 +23,33 @@ QString dataColumn(const QString &c) { return QStringLiteral("$%1$3:$%1$%2").arg
 
 }  // namespace
 
-// Every formula here asks about a whole column (a fixed range) rather than
-// the rows above it, and none sorts a column of its own: Calc answers such
-// counts and lookups from one sorted copy of the column per recalculation,
-// so a typed mark costs the grade's n log n, not n² (RANK sorts the whole
-// column once per cell, a count over the rows above is new for every row).
 void buildGradeRanks(Workbook &wb)
 {
     Worksheet data = wb.sheets(DataSheet);
     const QString all = dataColumn(QStringLiteral("F"));
     const QString places = dataColumn(QStringLiteral("U"));
-    const QString keys = dataColumn(QStringLiteral("W"));
-    QList<QStringList> ranks, helpers;
+    QList<QStringList> formulas;
     for (int row = 3; row <= blockLastRow(MaxClasses); ++row) {
         const QString f = QStringLiteral("F%1").arg(row);
-        // A: grade rank by total; ties share a rank (as RANK gives it).
-        ranks << QStringList{QStringLiteral("=IF(ISNUMBER(%1);COUNTIF(%2;\">\"&%1)+1;\"\")").arg(f, all)};
-        helpers << QStringList{
+        formulas << QStringList{
+            // A: grade rank by total; ties share a rank.
+            QStringLiteral("=IF(ISNUMBER(%1);RANK(%1;%2);\"\")").arg(f, all),
             // U: the student's place in the ranking list, unique: ties follow
             // the order of the rows, which is class, then row within the class.
-            QStringLiteral("=IF(ISNUMBER(%1);COUNTIF(%2;\">\"&W%3)+1;\"\")").arg(f, keys).arg(row),
+            QStringLiteral("=IF(ISNUMBER(%1);A%2+COUNTIF($F$3:%1;%1)-1;\"\")").arg(f).arg(row),
             // V (row 2 + p): where among the rows the p-th place stands.
-            QStringLiteral("=IF(%1>$V$1;\"\";MATCH(%1;%2;0))").arg(row - 2).arg(places),
-            // W: the order of the list as one number per student: the total,
-            // then the earlier row first among equal totals. Totals differing
-            // by less than 1/15 500 of a mark would count as equal.
-            QStringLiteral("=IF(ISNUMBER(%1);%1*16777216-ROW();\"\")").arg(f),
+            QStringLiteral("=IF(%1>COUNT(%2);\"\";MATCH(%1;%2;0))").arg(row - 2).arg(places),
         };
     }
+    QList<QStringList> ranks, helpers;
+    for (const QStringList &r : formulas) {
+        ranks << QStringList{r[0]};
+        helpers << QStringList{r[1], r[2]};
+    }
     data.range(QStringLiteral("A3:A") + LastDataRow).setFormulas(ranks);
-    data.range(QStringLiteral("U3:W") + LastDataRow).setFormulas(helpers);
-    data.range(QStringLiteral("V1")).setFormulas({{QStringLiteral("=COUNT(%1)").arg(places)}});
-    data.range(QStringLiteral("U2:W2")).setValues({{QStringLiteral("排序号"), QStringLiteral("第n名所在行"), QStringLiteral("排序键")}});
-    setColumnsHidden(data.columns(QStringLiteral("U:W")));
+    data.range(QStringLiteral("U3:V") + LastDataRow).setFormulas(helpers);
+    data.range(QStringLiteral("U2:V2")).setValues({{QStringLiteral("排序号"), QStringLiteral("第n名所在行")}});
+    setColumnsHidden(data.columns(QStringLiteral("U:V")));
     setBold(data.range(QStringLiteral("A2:S2")));
     setAlignment(data.range(QStringLiteral("A2:S2")), true);
 }
