@@ -185,6 +185,60 @@ void BM_TypedMarkThenRead(benchmark::State &state)
 }
 BENCHMARK(BM_TypedMarkThenRead)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The same workbook with every formula replaced by the value it shows: what
+// Calc does after a typed mark when nothing has to be recalculated, the floor
+// of the edit → fresh benchmark below.
+const QString &fifteenFullClassesAsValues()
+{
+    static const QString path = [] {
+        const QString values = workDir->filePath(QStringLiteral("full-values.xls"));
+        copyFile(fifteenFullClasses(), values);
+        Workbook wb = sharedCalc->open(values);
+        for (const QString &name : wb.sheetNames()) {
+            Worksheet sheet = wb.sheets(name);
+            if (sheet.isProtected() && !sheet.acceptsPassword(QString()))
+                sheet.unprotect(platform::DefaultWorksheetPassword);
+            else
+                sheet.unprotect();
+            const int rows = sheet.lastUsedRow();
+            if (rows == 0)
+                continue;
+            Range used = sheet.range(QStringLiteral("A1:AZ%1").arg(rows));
+            used.setValues(used.values());
+        }
+        wb.save();
+        wb.close();
+        return values;
+    }();
+    return path;
+}
+
+// A mark typed on 7班, then what it changes read back: 7班's totals and
+// ranks (0), "排名" (1) or "各班对比" (2), that sheet being the one shown.
+// The second argument 1 runs the same on the workbook as values.
+void BM_EditToFresh(benchmark::State &state)
+{
+    static const QString shown[] = {layout::classSheetName(7), layout::RankingSheet, layout::ComparisonSheet};
+    static const QString read[] = {QStringLiteral("A3:F74"), QStringLiteral("A4:Q1083"), QStringLiteral("A24:J270")};
+    const int view = int(state.range(0));
+    const bool asValues = state.range(1) == 1;
+    const QString path = workDir->filePath(QStringLiteral("fresh.xls"));
+    copyFile(asValues ? fifteenFullClassesAsValues() : fifteenFullClasses(), path);
+    Workbook wb = openShown(*sharedCalc, path);
+    Worksheet sheet = wb.sheets(shown[view]);
+    sheet.select();
+    wb.activate();
+    Range mark = wb.sheets(layout::classSheetName(7)).range(QStringLiteral("H40"));
+    const Range fresh = sheet.range(read[view]);
+    int typed = 0;
+    for (auto _ : state) {
+        mark.setValue(double(40 + (++typed % 60)));
+        benchmark::DoNotOptimize(fresh.values());
+    }
+    wb.close();
+}
+BENCHMARK(BM_EditToFresh)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char **argv)

@@ -211,13 +211,11 @@ int replaceAll(const uno::Reference<css::util::XReplaceable> &r, const QString &
     });
 }
 
-// Every class block of "数据" linked to its class sheet: one formula array
-// per block, the links the program writes.
-void relinkData(const uno::Reference<css::lang::XComponent> &doc, int classes)
+// Class blocks `first` to `last` of "数据" (unprotected) linked to their class
+// sheets: one formula array per block, the links the program writes.
+void linkBlocks(const uno::Reference<css::sheet::XSpreadsheet> &data, int firstClass, int lastClass)
 {
-    auto data = sheet(doc, layout::DataSheet);
-    protect(data, false);
-    for (int k = 1; k <= classes; ++k) {
+    for (int k = firstClass; k <= lastClass; ++k) {
         uno::Sequence<uno::Sequence<OUString>> f(layout::MaxStudents);
         for (int i = 0; i < layout::MaxStudents; ++i) {
             f.getArray()[i].realloc(18);
@@ -230,6 +228,14 @@ void relinkData(const uno::Reference<css::lang::XComponent> &doc, int classes)
         auto block = range<css::sheet::XCellRangeFormula>(data, QStringLiteral("B%1:S%2").arg(first).arg(first + 71));
         call([&] { block->setFormulaArray(f); });
     }
+}
+
+// Every class block of "数据" linked to its class sheet.
+void relinkData(const uno::Reference<css::lang::XComponent> &doc, int classes)
+{
+    auto data = sheet(doc, layout::DataSheet);
+    protect(data, false);
+    linkBlocks(data, 1, classes);
     protect(data, true);
 }
 
@@ -320,7 +326,8 @@ void BM_Floor_ResetDataSheetFifteenFull(benchmark::State &state)
 BENCHMARK(BM_Floor_ResetDataSheetFifteenFull)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // "删除班级设置" on 15 full classes: the backup copy, "各班对比" emptied, 14
-// sheets removed, the linked marks of "数据" cleared, the class count set to
+// sheets removed, the linked marks of classes 2-15 cleared from "数据" and
+// block 1 linked to "1班" again, the class count set to
 // 1, "1班" in front, saved. The report cards already show class 1, so
 // nothing is switched back.
 void BM_Floor_DeleteFifteenFullClasses(benchmark::State &state)
@@ -341,9 +348,10 @@ void BM_Floor_DeleteFifteenFullClasses(benchmark::State &state)
             call([&] { sheets->removeByName(ou(layout::classSheetName(k))); });
         auto data = sheet(doc, layout::DataSheet);
         protect(data, false);
-        auto linked = range<css::sheet::XSheetOperation>(data, layout::DataClearRange);
+        auto linked = range<css::sheet::XSheetOperation>(data, QStringLiteral("B75:S1082"));
         using namespace css::sheet::CellFlags;
         call([&] { linked->clearContents(VALUE | DATETIME | STRING | FORMULA | ANNOTATION); });
+        linkBlocks(data, 1, 1);  // block 1 stays linked to "1班"
         protect(data, true);
         auto count = range<css::table::XCellRange>(sheet(doc, layout::MainSheet), layout::ClassCountCell);
         call([&] { count->getCellByPosition(0, 0)->setValue(1); });

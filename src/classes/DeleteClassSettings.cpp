@@ -6,6 +6,7 @@
 #include "GenerateClassSheets.h"
 #include "Layout.h"
 #include "MessageBox.h"
+#include "RelinkDataSheet.h"
 #include "ReportCardSetup.h"
 #include "ShownClass.h"
 
@@ -94,24 +95,23 @@ DeletionReport Delete_Class_Settings(Application &app, Workbook &wb)
         throw SpreadsheetError(refusal(e.message()));
     }
 
-    // The comparison sheet lets go of the class sheets before they go.
+    // The comparison sheet and "数据" let go of the class sheets before they
+    // go, so Calc has no references to them to turn into errors. Block 1
+    // stays linked to "1班": its ranks and summaries are right at once.
     Link_Comparison_Sheet(wb, 1);
-
-    wb.sheets(DataSheet).select();
-    for (const QString &name : doomed) {
-        wb.sheets(name).select();
-        wb.deleteSelectedSheets();
-        report.deleted << name;
-    }
-
     Worksheet data = wb.sheets(DataSheet);
-    data.select();
     data.unprotect();
-    Range linked = data.range(DataClearRange);
-    linked.select();
-    linked.clearContents();
-    data.select();
+    try {
+        data.range(QStringLiteral("B%1:S%2").arg(blockFirstRow(2)).arg(blockLastRow(MaxClasses))).clearContents();
+        Link_Data_Blocks(data, 1, 1);
+    } catch (const SpreadsheetError &) {
+        data.protect();
+        throw;
+    }
     data.protect();
+
+    wb.deleteSheets(doomed);
+    report.deleted = doomed;
 
     Worksheet main = wb.sheets(MainSheet);
     main.select();
@@ -136,7 +136,7 @@ QString deletionMessage(const DeletionReport &report)
     const QString what = report.deleted.isEmpty()
                              ? QStringLiteral("没有别的班级工作表需要删除")
                              : QStringLiteral("已删除班级工作表 %1").arg(report.deleted.join(QStringLiteral("、")));
-    const QString done = QStringLiteral("%1；“%2”表中的链接成绩已清空，评语和成绩单已回到 1班，班级数目为 1。")
+    const QString done = QStringLiteral("%1；“%2”表中其他班级的链接成绩已清空（1班 仍链接着），评语和成绩单已回到 1班，班级数目为 1。")
                              .arg(what, DataSheet);
     if (report.saved)
         return platform::paragraphs({

@@ -1,6 +1,7 @@
 #pragma once
 // Undoing a class set-up: every class sheet but "1班" goes, the linked marks
-// of "数据" are cleared, the comment and report-card sheets go back to class 1
+// of those classes are cleared from "数据" (block 1 stays linked to "1班", so
+// its grade ranks stay right), the comment and report-card sheets go back to class 1
 // and the class count becomes 1, ready for a new set-up. Everything that
 // could stop it half-way is checked before anything changes.
 

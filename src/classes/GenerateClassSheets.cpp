@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace quorvane {
 
@@ -18,29 +19,51 @@ namespace {
 
 const QString CopyOfFirstClass = FirstClassSheet + QStringLiteral(" (2)");
 
-// One pass of the loop: class k's sheet from a fresh copy of "1班".
-void makeClassSheet(Workbook &wb, int k)
+// What a copy holds of 1班's students: 学号 (B), 姓名 (D), the marks (G:R)
+// and the remarks (S) are 1班's own; a new class starts without them.
+const QString StudentEntriesRange = QStringLiteral("G3:S74");
+// Written on every copy in one go: the link formulas of column A, no 学号,
+// the class number, no 姓名.
+const QString CopyColumnsRange = QStringLiteral("A3:D74");
+
+// Columns A to D of class k's sheet: column A shows column A of the class's
+// block of "数据" (the formula classLinkFormula(k) names, row for row), C
+// holds what 1班's C holds with every "1" turned into k, as a replace of
+// "1" by k in C3:C74 would leave it.
+QList<QStringList> copyColumns(int k, const QList<QStringList> &firstClassNumbers)
 {
     const QString number = QString::number(k);
-    Worksheet first = wb.sheets(FirstClassSheet);
-    first.select();
-    first.copyBefore(wb.sheets(ClassSheetInsertPosition));
+    const int shift = blockFirstRow(k) - FirstStudentRow;
+    QList<QStringList> rows;
+    rows.reserve(MaxStudents);
+    for (int i = 0; i < MaxStudents; ++i) {
+        const int row = FirstStudentRow + i;
+        QString classText = firstClassNumbers.value(i).value(0);
+        classText.replace(u'1', number);
+        rows << QStringList{QStringLiteral("=$'%1'.A%2").arg(DataSheet).arg(row + shift), QString(), classText, QString()};
+    }
+    return rows;
+}
 
-    Worksheet copy = wb.sheets(CopyOfFirstClass);
-    copy.select();
-    copy.setName(classSheetName(k));
-
-    copy.range(ClassNumberRange).select();
-    wb.selection().replace(QStringLiteral("1"), number, Range::Part, false);
-
-    copy.range(ClassGradeRankFirstCell).select();
-    wb.activeCell().setFormulaR1C1(classLinkFormula(k));
-
-    copy.range(ClassGradeRankFirstCell).select();
-    wb.selection().autoFill(copy.range(ClassGradeRankRange));
-    copy.range(ClassGradeRankRange).select();
-    wb.setScrollRow(1);
-    copy.range(QStringLiteral("A4")).select();
+// Class sheets 2 … N: the first a copy of "1班" emptied of its students, the
+// others copies of that one, each numbered and linked in one write. Every
+// copy goes before the fourth sheet, as the teacher's copies would.
+void makeClassSheets(Workbook &wb, int classCount)
+{
+    if (classCount < 2)
+        return;
+    const Worksheet first = wb.sheets(FirstClassSheet);
+    const QList<QStringList> numbers = first.range(ClassNumberRange).formulas();
+    std::optional<Worksheet> empty;
+    for (int k = 2; k <= classCount; ++k) {
+        Worksheet copy = wb.copySheet(empty ? *empty : first, classSheetName(k), ClassSheetInsertPosition);
+        if (!empty) {
+            copy.range(StudentEntriesRange).clearContents();
+            empty = copy;
+        }
+        copy.range(CopyColumnsRange).setFormulas(copyColumns(k, numbers));
+        copy.setView(QStringLiteral("A4"), 1);
+    }
 }
 
 }  // namespace
@@ -72,6 +95,24 @@ QString classSheetsInTheWayMessage(const QStringList &inTheWay)
     });
 }
 
+int firstClassStudentCount(const Workbook &wb)
+{
+    int students = 0;
+    for (const CellRow &row : wb.sheets(FirstClassSheet).range(QStringLiteral("B3:D74")).values())
+        if (row.value(0).isValid() || row.value(2).isValid())
+            ++students;
+    return students;
+}
+
+QString studentsStayInFirstClassMessage(int students)
+{
+    return platform::paragraphs({
+        QStringLiteral("%1 里还有 %2 名学生，生成的班级表是空的。").arg(FirstClassSheet).arg(students),
+        QStringLiteral("生成的班级表保留“%1”的表格、公式和科目，学号、姓名和成绩需要在各班表中重新填写；“%1”里的学生和成绩保持不变。")
+            .arg(FirstClassSheet),
+    });
+}
+
 std::optional<QString> Check_Generation(Workbook &wb)
 {
     const auto refused = [](const QString &why) {
@@ -86,7 +127,7 @@ std::optional<QString> Check_Generation(Workbook &wb)
     if (!inTheWay.isEmpty())
         return classSheetsInTheWayMessage(inTheWay);
     Worksheet first = wb.sheets(FirstClassSheet);
-    for (const QString &cells : {SubjectHeaderRange, ClassNumberRange, ClassGradeRankRange}) {
+    for (const QString &cells : {SubjectHeaderRange, CopyColumnsRange, StudentEntriesRange}) {
         const QString blocked = first.range(cells).writeBlocker();
         if (!blocked.isEmpty())
             return refused(QStringLiteral("班级工作表由“%1”复制而来，但不能改写%2 请先取消“%1”的保护。")
@@ -107,23 +148,10 @@ void Generate_Class_Sheets(Application &app, Workbook &wb, QWidget *dialog)
         throw SpreadsheetError(*refused);
 
     ScreenHold hold(wb, ScreenHold::HoldCalculation);  // calculation until the save
-    for (int k = 2; k <= classCount; ++k) {
-        app.setScreenUpdating(false);
-        app.setDisplayAlerts(false);
-        makeClassSheet(wb, k);
-    }
-
-    Worksheet main = wb.sheets(MainSheet);
-    main.select();
-    main.range(GenerationMarkCell).select();
-    wb.selection().clearContents();
-    wb.setScrollColumn(1);
-    main.range(QStringLiteral("C1")).select();
-
     app.setScreenUpdating(false);
     app.setDisplayAlerts(false);
-    main.select();
-    main.select();
+    makeClassSheets(wb, classCount);
+    wb.sheets(MainSheet).range(GenerationMarkCell).clearContents();
 
     Relink_Data_Sheet(app, wb);
 

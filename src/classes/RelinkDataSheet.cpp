@@ -20,6 +20,35 @@ void ensureProtected(Worksheet &data)
 
 }  // namespace
 
+void Link_Data_Blocks(Worksheet &data, int firstClass, int lastClass)
+{
+    if (lastClass < firstClass)
+        return;
+    const int columns = 18;  // B … S
+    QStringList letters;
+    for (int c = 0; c < columns; ++c)
+        letters << QString(QChar(u'B' + c));
+    QList<QStringList> formulas;
+    formulas.reserve(MaxStudents * (lastClass - firstClass + 1));
+    for (int k = firstClass; k <= lastClass; ++k) {
+        QString name = classSheetName(k);
+        name.replace(u'\'', QStringLiteral("''"));
+        const QString sheet = QStringLiteral("$'") + name + QStringLiteral("'.");
+        for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
+            const QString number = QString::number(row);
+            QStringList cells;
+            cells.reserve(columns);
+            for (const QString &letter : letters) {
+                const QString cell = sheet + letter + number;
+                cells << QStringLiteral("=IF(ISBLANK(") + cell + QStringLiteral(");\"\";") + cell + u')';
+            }
+            formulas << cells;
+        }
+    }
+    data.range(QStringLiteral("B%1:S%2").arg(blockFirstRow(firstClass)).arg(blockLastRow(lastClass)))
+        .setFormulas(formulas);
+}
+
 int Relink_Data_Sheet(Application &, Workbook &wb)
 {
     Worksheet data = wb.sheets(DataSheet);
@@ -43,34 +72,20 @@ int Relink_Data_Sheet(Application &, Workbook &wb)
         throw;
     }
 
+    // The blocks of classes 1 to N lie one under the other: one write links
+    // them all. Blocks of classes above N keep what they hold.
     ScreenHold screen(wb, ScreenHold::HoldCalculation);
-    data.select();
-    // "数据" itself, not whatever the view reports as active: a visible Calc
-    // whose screen is held can report the sheet it showed before.
     data.unprotect();
     try {
-        for (int k = 1; k <= classCount; ++k) {
-            Worksheet cls = wb.sheets(classSheetName(k));
-            cls.select();
-            cls.range(ClassMarksRange).select();
-            wb.selection().copy();
-            wb.scrollWorkbookTabs(1);
-            data.select();
-            data.range(blockLinkCell(k)).select();
-            wb.activeSheet().pasteLink();
-        }
-        data.range(DataRankRange).select();
-        wb.setScrollRow(1);
+        Link_Data_Blocks(data, 1, classCount);
     } catch (const SpreadsheetError &) {
         ensureProtected(data);
         throw;
     }
-    data.select();
     data.protect();
     Link_Comparison_Sheet(wb, classCount);
 
     Worksheet ranking = wb.sheets(RankingSheet);
-    ranking.select();
     ranking.range(QStringLiteral("A4")).select();
     return classCount;
 }

@@ -15,6 +15,12 @@ namespace quorvane {
 // Returns the number of classes relinked.
 int Relink_Data_Sheet(Application &app, Workbook &wb);
 
+// Writes the links of blocks `firstClass` to `lastClass` of "数据" (which
+// must be unprotected) in one call: the blocks lie one under the other.
+// Each cell reads as its class sheet's cell, and as empty where that one is
+// empty, so an absent mark never counts as 0.
+void Link_Data_Blocks(Worksheet &data, int firstClass, int lastClass);
+
 // What the teacher is told after a relink and save.
 QString dataSheetResetMessage(int classCount);
 

@@ -47,6 +47,10 @@ bool Set_And_Generate(Application &app, Workbook &wb, const ClassSettings &setti
         showRefusal(dialog, *refused);
         return false;
     }
+    // The copies start empty: a teacher with students in 1班 is told before.
+    if (*wholeClassCount(settings.classCount) > 1)
+        if (const int students = firstClassStudentCount(wb); students > 0)
+            platform::msgBox(dialog, studentsStayInFirstClassMessage(students));
     // Generation rewrites the workbook and saves it: the saved file is kept first.
     Prepare_Destructive_Command(wb, QStringLiteral("没有生成班级"));
     Write_Settings(app, wb, withPlainCount(settings));

@@ -417,6 +417,8 @@ Application::~Application()
     }
 }
 
+void Application::waitForIdle() { quorvane::waitForIdle(*session_); }
+
 bool Application::isRunning() const { return session_->running() && !*session_->terminating; }
 bool Application::headless() const { return session_->headless; }
 

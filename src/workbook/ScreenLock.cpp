@@ -3,7 +3,9 @@
 
 #include "UnoSession.h"
 
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/document/XActionLockable.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XViewPane.hpp>
@@ -59,6 +61,17 @@ void releaseCalculation(UnoSession &session, const uno::Reference<css::frame::XM
         return;
     if (uno::Reference<css::sheet::XCalculatable> calc{model, uno::UNO_QUERY}; calc.is())
         calc->enableAutomaticCalculation(true);
+}
+
+void waitForIdle(UnoSession &session)
+{
+    unoCall(QStringLiteral("无法等待 LibreOffice Calc"), [&] {
+        uno::Reference<css::awt::XToolkitExperimental> toolkit(
+            session.context->getServiceManager()->createInstanceWithContext("com.sun.star.awt.Toolkit", session.context),
+            uno::UNO_QUERY);
+        if (toolkit.is())
+            toolkit->processEventsToIdle();
+    });
 }
 
 HeldView *holdingView(UnoSession &session, const uno::Reference<css::frame::XModel> &model)

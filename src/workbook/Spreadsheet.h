@@ -58,6 +58,10 @@ public:
     // its "save changes?" question, and their work is still open.
     bool quit();
     void kill();                         // ends our soffice at once, asking nothing
+    // Lets Calc finish what it does by itself after a change (chart updates,
+    // repaints) before going on, so that it happens before a save rather
+    // than after it.
+    void waitForIdle();
     bool headless() const;
     bool isRunning() const;
     qint64 processId() const;
@@ -115,6 +119,13 @@ public:
     Range activeCell() const;                     // first cell of the selection
     Range selection() const;
     void deleteSelectedSheets();                  // ActiveWindow.SelectedSheets.Delete
+    // A copy of `source` named `name`, placed at 1-based `position`, in one
+    // call: what copying, then renaming the copy leaves, without the copy
+    // name on the way.
+    Worksheet copySheet(const Worksheet &source, const QString &name, int position);
+    // The named sheets removed in one call, in the order given; a name that
+    // is not there is refused before any sheet goes.
+    void deleteSheets(const QStringList &names);
     void setScrollRow(int row);                   // ActiveWindow.ScrollRow (view only)
     void setScrollColumn(int column);             // ActiveWindow.ScrollColumn (view only)
     void scrollWorkbookTabs(int position);        // ActiveWindow.ScrollWorkbookTabs (view only)
@@ -171,6 +182,13 @@ public:
     int lastUsedRow() const;                      // 1-based; 0 for an empty sheet
 
     void pasteLink();  // ActiveSheet.Paste Link:=True at the active cell, from the last Copy
+
+    // What the teacher finds on a sheet made by a command when coming to it
+    // next: `cell` selected, the first row shown `firstRow`. While Calc's
+    // screen is held this costs no call (it is shown with the held view, in
+    // one call for all new sheets); otherwise the sheet comes to the front
+    // with it.
+    void setView(const QString &cell, int firstRow);
 
     struct Impl;
     explicit Worksheet(std::shared_ptr<Impl> impl) : d(std::move(impl)) {}

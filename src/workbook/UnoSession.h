@@ -191,6 +191,11 @@ std::optional<QString> viewDataWith(const QString &viewData, const std::vector<s
 // A sheet that is about to go: the held view no longer names it.
 void forgetHeldSheet(UnoSession &session, const uno::Reference<css::sheet::XSpreadsheet> &sheet);
 
+// Calc's pending work of its own (chart updates after changed cells,
+// repaints) done now. Charts refreshed after a save would mark the saved
+// workbook changed again.
+void waitForIdle(UnoSession &session);
+
 QString sheetNameOf(const uno::Reference<css::sheet::XSpreadsheet> &sheet);
 int sheetIndexOf(const uno::Reference<css::sheet::XSpreadsheet> &sheet);  // 0-based
 Range makeRange(const std::shared_ptr<Worksheet::Impl> &sheet, const CellArea &area);

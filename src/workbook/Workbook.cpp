@@ -505,6 +505,11 @@ void Workbook::save()
         // A calculation hold ends here: the file records whether Calc
         // calculates automatically, and the saved values must be current.
         const int locks = releaseModel(*d->session, d->model);
+        // What Calc does by itself after changes (charts redrawn from
+        // changed cells, first of all after the workbook was opened again)
+        // marks the workbook changed when it comes after the store: it is
+        // done first.
+        waitForIdle(*d->session);
         try {
             storable->store();
         } catch (const css::lang::DisposedException &) {
@@ -612,6 +617,42 @@ void Workbook::deleteSelectedSheets()
             throw SpreadsheetError(QStringLiteral("无法删除工作表“%1”：工作簿至少要保留一个工作表。").arg(name));
         forgetHeldSheet(*d->session, sheet.impl()->sheet);
         sheets->removeByName(toOU(name));
+    });
+}
+
+Worksheet Workbook::copySheet(const Worksheet &source, const QString &name, int position)
+{
+    const auto sourceSheet = source.impl()->sheet;
+    return unoCall([&] { return QStringLiteral("无法把工作表“%1”复制为“%2”").arg(sheetNameOf(sourceSheet), name); }, [&] {
+        auto sheets = sheetsOf(*d);
+        if (sheets->hasByName(toOU(name)))
+            throw SpreadsheetError(QStringLiteral("无法复制出工作表“%1”：已有同名工作表。").arg(name));
+        sheets->copyByName(toOU(sheetNameOf(sourceSheet)), toOU(name), sal_Int16(position - 1));
+        uno::Reference<css::container::XIndexAccess> index(sheets, uno::UNO_QUERY_THROW);
+        uno::Reference<css::sheet::XSpreadsheet> copy(index->getByIndex(position - 1), uno::UNO_QUERY_THROW);
+        if (HeldView *held = holdingView(*d->session, d->model))
+            held->created.push_back(copy);
+        return makeWorksheet(d, copy);
+    });
+}
+
+void Workbook::deleteSheets(const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    unoCall(QStringLiteral("无法删除工作表“%1”").arg(names.join(QStringLiteral("”“"))), [&] {
+        auto sheets = sheetsOf(*d);
+        uno::Reference<css::container::XIndexAccess> index(sheets, uno::UNO_QUERY_THROW);
+        for (const QString &name : names)
+            if (!sheets->hasByName(toOU(name)))
+                throw SpreadsheetError(QStringLiteral("找不到工作表“%1”，没有删除任何工作表。").arg(name));
+        if (index->getCount() <= names.size())
+            throw SpreadsheetError(QStringLiteral("工作簿至少要保留一个工作表，没有删除任何工作表。"));
+        for (const QString &name : names) {
+            uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByName(toOU(name)), uno::UNO_QUERY_THROW);
+            forgetHeldSheet(*d->session, sheet);
+            sheets->removeByName(toOU(name));
+        }
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "UnoSession.h"
 
+#include <algorithm>
+
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -84,6 +86,24 @@ void Worksheet::select()
             throw SpreadsheetError(what.text() + QStringLiteral("：工作簿没有打开的窗口。"));
         view->setActiveSheet(d->sheet);
     });
+}
+
+void Worksheet::setView(const QString &cell, int firstRow)
+{
+    const CellArea at = parseA1(cell);
+    if (HeldView *held = holdingView(*d->workbook->session, d->workbook->model)) {
+        SheetView view{d->sheet, at, std::max(0, firstRow - 1), {}};
+        auto same = std::find_if(held->passed.begin(), held->passed.end(),
+                                 [&](const SheetView &passed) { return passed.sheet == d->sheet; });
+        if (same != held->passed.end())
+            *same = view;
+        else
+            held->passed.push_back(view);
+        return;
+    }
+    select();
+    range(cell).select();
+    Workbook(d->workbook).setScrollRow(firstRow);
 }
 
 // As the copy of a sheet named "X" is called "X (2)" (or "X (3)" when that

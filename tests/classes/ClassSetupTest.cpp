@@ -3,6 +3,8 @@
 #include "OwnSession.h"
 #include "EndRecorder.h"
 #include "ClassCount.h"
+#include "CommentCommands.h"
+#include "DeleteClassSettings.h"
 #include "Form22.h"
 #include "Form4.h"
 #include "GenerateClassSheets.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace quorvane {
@@ -386,6 +389,113 @@ TEST_P(Generation, MakesNumbersAndLinksTheClassSheetsSavesAndEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClassCounts, Generation, ::testing::Values(1, 2, 5, 15));
+
+// A new term: the set-up deleted with 1班 still full, then classes generated
+// again. The teacher is told that 1班's students stay where they are; the
+// copies start without them, so "排名" lists each student once.
+TEST(GenerationAfterDeletion, CopiesStartEmptyAndEveryStudentIsRankedOnce)
+{
+    OwnSession own;
+    CellTable people, marks;
+    for (int s = 1; s <= MaxStudents; ++s) {
+        people << CellRow{20260100 + s, 1, QStringLiteral("学生%1").arg(s)};
+        CellRow row;
+        for (int c = 0; c < SubjectCount; ++c)
+            row << double((s * 7 + c) % 60 + 40);
+        row << QStringLiteral("备注%1").arg(s);
+        marks << row;
+    }
+    Worksheet first = wb->sheets(FirstClassSheet);
+    first.range(QStringLiteral("B3:D74")).setValues(people);
+    first.range(QStringLiteral("G3:S74")).setValues(marks);
+    wb->sheets(FirstClassSheet).copyBefore(wb->sheets(ClassSheetInsertPosition));
+    wb->sheets(FirstClassSheet + QStringLiteral(" (2)")).setName(classSheetName(2));
+    wb->sheets(MainSheet).range(ClassCountCell).setValue(2);
+    Relink_And_Save(*xlApp, *wb);
+    ASSERT_TRUE(Delete_Class_Settings(*xlApp, *wb).saved);
+
+    platform::MessageScript script;
+    EndRecorder ended;
+    ClassSettings settings = ClassSettings::defaults();
+    settings.classCount = QStringLiteral("3");
+    ASSERT_TRUE(Set_And_Generate(*xlApp, *wb, settings, nullptr));
+    ASSERT_EQ(script.messages().size(), 2);
+    EXPECT_EQ(script.messages()[0].text, studentsStayInFirstClassMessage(MaxStudents));
+    EXPECT_TRUE(script.messages()[0].text.startsWith(QStringLiteral("1班 里还有 72 名学生，生成的班级表是空的")));
+    EXPECT_EQ(script.messages()[1].text, GenerationSuccessMessage);
+
+    OnDisk saved(own.path);
+    for (int k : {2, 3}) {
+        SCOPED_TRACE(k);
+        Worksheet cls = saved->sheets(classSheetName(k));
+        for (const QString &emptied : {QStringLiteral("B3:B74"), QStringLiteral("D3:D74"), QStringLiteral("G3:S74")})
+            EXPECT_EQ(cls.range(emptied).formulas(),
+                      QList<QStringList>(MaxStudents, QStringList(cls.range(emptied).columnCount())))
+                << emptied.toStdString();
+        EXPECT_EQ(column(cls.range(ClassNumberRange).values()), CellRow(MaxStudents, double(k)));
+        EXPECT_EQ(cls.range("A3").formulaR1C1(), classLinkFormula(k));
+        EXPECT_EQ(cls.range("F3").formula(), saved->sheets(FirstClassSheet).range("F3").formula());
+        EXPECT_EQ(cls.range("G2:R2").values(), saved->sheets(FirstClassSheet).range("G2:R2").values());
+        EXPECT_EQ(cls.range(ClassStudentCountCell).value(), QVariant(0.0));
+    }
+    // 1班 keeps what it holds.
+    EXPECT_EQ(saved->sheets(FirstClassSheet).range("G3:S74").values(), marks);
+    EXPECT_EQ(saved->sheets(FirstClassSheet).range("D3:D74").values(), [&] {
+        CellTable names;
+        for (const CellRow &p : people)
+            names << CellRow{p[2]};
+        return names;
+    }());
+
+    // Every student once in "排名", and nobody else.
+    QStringList ranked;
+    for (const CellRow &row : saved->sheets(RankingSheet).range(QStringLiteral("D4:D80")).values())
+        if (row[0].isValid())
+            ranked << row[0].toString();
+    EXPECT_EQ(ranked.size(), MaxStudents);
+    EXPECT_EQ(QSet<QString>(ranked.begin(), ranked.end()).size(), MaxStudents);
+}
+
+// After every command that saves, the workbook is unchanged once Calc has
+// done what it does by itself afterwards (chart updates, repaints): closing
+// it asks nothing. The same on the workbook opened at start and on the one
+// opened again after its window was closed.
+TEST(SavingCommands, LeaveTheWorkbookUnchangedOnTheStartWorkbookAndAfterReopening)
+{
+    OwnSession own;
+    platform::MessageScript script;
+    wb->sheets(FirstClassSheet).range(QStringLiteral("B3:H4")).setValues(
+        {{1, 1, QStringLiteral("甲"), QVariant(), QVariant(), 80, 90}, {2, 1, QStringLiteral("乙"), QVariant(), QVariant(), 70, 60}});
+    wb->save();
+    ClassSettings settings = ClassSettings::defaults();
+    settings.classCount = QStringLiteral("1");
+    CommentEditorState comment;
+    comment.number = QStringLiteral("1");
+    comment.comment = QStringLiteral("学习认真。");
+    comment.grade = QStringLiteral("优");
+    const std::vector<std::pair<const char *, std::function<void()>>> commands = {
+        {"设置但不生成班级", [&] { ASSERT_TRUE(Set_Only(*xlApp, *wb, settings, nullptr)); }},
+        {"重设数据表", [&] { Relink_And_Save(*xlApp, *wb); }},
+        {"保存评语", [&] { ASSERT_TRUE(Save_Comment(*wb, comment, nullptr)); }},
+        {"删除班级设置", [&] { ASSERT_TRUE(Delete_Class_Settings(*xlApp, *wb).saved); }},
+        {"重设数据表 again", [&] { Relink_And_Save(*xlApp, *wb); }},
+    };
+    for (const char *opened : {"opened at start", "reopened"}) {
+        SCOPED_TRACE(opened);
+        if (QByteArray(opened) == "reopened") {
+            wb->close();  // the teacher closes the workbook's window
+            wb.emplace(xlApp->openAgain(own.path));
+        }
+        for (const auto &[name, run] : commands) {
+            SCOPED_TRACE(name);
+            wb->sheets(FirstClassSheet).range(QStringLiteral("H3")).setValue(75);  // a mark typed before
+            run();
+            xlApp->waitForIdle();
+            EXPECT_TRUE(wb->saved());
+        }
+    }
+    EXPECT_TRUE(script.messages().isEmpty());
+}
 
 TEST(GenerationSave, AFailedSaveKeepsCalcAndTheProgramRunning)
 {

@@ -80,9 +80,11 @@ TEST_F(DeleteClasses, RemovesTheClassesAndSendsTheSheetsBackToClassOne)
     EXPECT_FALSE(book.hasSheet(QStringLiteral("3班")));
     EXPECT_TRUE(book.hasSheet(FirstClassSheet));
 
+    // The deleted classes' blocks are empty; block 1 shows "1班" again.
     Worksheet data = book.sheets(DataSheet);
-    EXPECT_TRUE(allEmpty(data.range(DataClearRange).values()));
-    EXPECT_EQ(data.range(QStringLiteral("B3:S3")).values(), CellTable(1, CellRow(18, 7.0)));
+    EXPECT_TRUE(allEmpty(data.range(QStringLiteral("B75:S1082")).values()));
+    EXPECT_EQ(data.range(QStringLiteral("B3:S74")).values(), book.sheets(FirstClassSheet).range(ClassMarksRange).values());
+    EXPECT_TRUE(data.range(QStringLiteral("S74")).formula().contains(QStringLiteral("1班"))) << data.range("S74").formula().toStdString();
     EXPECT_TRUE(data.isProtected());
 
     EXPECT_EQ(at(CommentSheet, CommentClassCell), QVariant(1.0));
@@ -111,6 +113,33 @@ TEST_F(DeleteClasses, RemovesTheClassesAndSendsTheSheetsBackToClassOne)
     EXPECT_TRUE(book.hasSheet(FirstClassSheet));
     EXPECT_EQ(at(CommentSheet, CommentClassCell), QVariant(1.0));
     EXPECT_EQ(backups().size(), 2);
+}
+
+// Right after the deletion 1班's grade ranks, its summary rows and "排名" are
+// those of 1班 alone: ties share a rank, a student without marks has none.
+TEST_F(DeleteClasses, FirstClassIsRankedRightAfterTheDeletion)
+{
+    Workbook &book = workbook();
+    Worksheet first = book.sheets(FirstClassSheet);
+    first.range(QStringLiteral("B3:D6")).setValues({{101, 1, QStringLiteral("甲")},
+                                                    {102, 1, QStringLiteral("乙")},
+                                                    {103, 1, QStringLiteral("丙")},
+                                                    {104, 1, QStringLiteral("丁")}});
+    first.range(QStringLiteral("G3:H6")).setValues({{80, 70}, {90, 95}, {75, 75}, {QVariant(), QVariant()}});
+    // Class 3's students, whose block goes with their sheet.
+    book.sheets(QStringLiteral("3班")).range(QStringLiteral("D3:H3")).setValues({{QStringLiteral("戊"), QVariant(), 100, 100, 100}});
+
+    ASSERT_TRUE(Delete_Class_Settings(app(), book).saved);
+
+    const CellTable gradeRanks = first.range(QStringLiteral("A3:A6")).values();
+    EXPECT_EQ(gradeRanks, (CellTable{{2.0}, {1.0}, {2.0}, {QVariant()}}));
+    EXPECT_EQ(gradeRanks, first.range(QStringLiteral("E3:E6")).values());  // the class rank, as there is one class
+    EXPECT_EQ(first.range(ClassStudentCountCell).value(), QVariant(4.0));
+    EXPECT_EQ(book.sheets(RankingSheet).range(QStringLiteral("A4:E7")).values(),
+              (CellTable{{1.0, 1.0, 102.0, QStringLiteral("乙"), 185.0},
+                         {2.0, 1.0, 101.0, QStringLiteral("甲"), 150.0},
+                         {2.0, 1.0, 103.0, QStringLiteral("丙"), 150.0},
+                         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}}));
 }
 
 // Whatever h24 says, every class sheet but "1班" goes, and the two comment
