@@ -3,7 +3,7 @@
 #include "CalcWindow.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
-#include "Form4.h"
+#include "WelcomeWindow.h"
 #include "Session.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     quorvane::Wire_Commands();
     quorvane::installCalcFocusReturn(app);
     quorvane::platform::installFileDialogColumnFit(app);
-    auto *welcome = new quorvane::Form4;
+    auto *welcome = new quorvane::WelcomeWindow;
     welcome->show();
     const int code = QApplication::exec();
     quorvane::session::release();

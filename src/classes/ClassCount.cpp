@@ -1,6 +1,6 @@
 #include "ClassCount.h"
 
-#include "Form4.h"
+#include "WelcomeWindow.h"
 #include "Layout.h"
 
 #include <cmath>
@@ -39,7 +39,7 @@ std::optional<int> countFrom(double n)
 
 QString contactAddress()
 {
-    QString address = Form4::emailAddress();
+    QString address = WelcomeWindow::emailAddress();
     if (address.startsWith(QStringLiteral("mailto:")))
         address.remove(0, 7);
     return address;

@@ -1,7 +1,7 @@
 #include "CalcWindow.h"
 
 #include "BusyCursor.h"
-#include "Form1.h"
+#include "Toolbar.h"
 #include "ScreenLock.h"
 #include "Session.h"
 #include "Twips.h"

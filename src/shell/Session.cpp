@@ -4,7 +4,7 @@
 #include "CalcWindow.h"
 #include "MessageBox.h"
 #include "ScreenLock.h"
-#include "Form4.h"
+#include "WelcomeWindow.h"
 #include "StartSession.h"
 #include "StartupProgress.h"
 

@@ -1,7 +1,7 @@
 #include "SingleInstance.h"
 
-#include "Form1.h"
-#include "Form4.h"
+#include "Toolbar.h"
+#include "WelcomeWindow.h"
 #include "MessageBox.h"
 #include "ScreenLock.h"
 #include "Session.h"
@@ -119,17 +119,17 @@ bool Bring_Program_Forward()
 {
     if (platform::screenLocked())
         return false;
-    QWidget *front = Form1::instance();
+    QWidget *front = Toolbar::instance();
     if (!front) {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<Form4 *>(w) && w->isVisible())
+            if (qobject_cast<WelcomeWindow *>(w) && w->isVisible())
                 front = w;
     }
     if (front) {
         front->raise();
         front->activateWindow();
     }
-    if (Form1::instance() && wb) {
+    if (Toolbar::instance() && wb) {
         try {
             wb->activate();
         } catch (const SpreadsheetError &) {

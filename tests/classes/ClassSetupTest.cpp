@@ -6,7 +6,7 @@
 #include "CommentCommands.h"
 #include "DeleteClassSettings.h"
 #include "Form22.h"
-#include "Form4.h"
+#include "WelcomeWindow.h"
 #include "GenerateClassSheets.h"
 #include "Layout.h"
 #include "MessageBox.h"

@@ -12,10 +12,10 @@
 #include "FileHash.h"
 #include "CommentCommands.h"
 #include "Fonts.h"
-#include "Form1.h"
-#include "Form2.h"
+#include "Toolbar.h"
+#include "MenuHost.h"
 #include "Form22.h"
-#include "Form4.h"
+#include "WelcomeWindow.h"
 #include "Form51.h"
 #include "GenerateClassSheets.h"
 #include "GoToClass.h"
@@ -137,9 +137,9 @@ protected:
     QString workbookPath() const { return workbookPathOf(systemDirOf(Get_Windows_Dir())); }
 
     // The welcome window of a new program run.
-    Form4 *welcome()
+    WelcomeWindow *welcome()
     {
-        auto *form = new Form4;
+        auto *form = new WelcomeWindow;
         form->calcOptions.headless = screenshotDir().isEmpty();
         form->calcOptions.endWithProgram = true;
         form->calcOptions.profileDir = home.filePath(QStringLiteral("profile"));
@@ -185,7 +185,7 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     const QString program = platform::ProgramTitle + QStringLiteral(": ");
 
     // ---- First run: start on a fresh machine, set up five classes. ----
-    QPointer<Form4> first = welcome();
+    QPointer<WelcomeWindow> first = welcome();
     screenshot(QStringLiteral("01-welcome"));
     QTest::mouseClick(first->Command1, Qt::LeftButton);
     ASSERT_TRUE(xlApp && wb) << messages().join(u'\n').toStdString();
@@ -194,11 +194,11 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     script.clear();
     QTest::qWait(0);
     EXPECT_TRUE(first.isNull()) << "the welcome window stays after starting";
-    Form1 *toolbar = Form1::instance();
+    Toolbar *toolbar = Toolbar::instance();
     ASSERT_TRUE(toolbar && toolbar->isVisible());
     screenshot(QStringLiteral("02-toolbar"), 2500);
 
-    Form2 *menus = Form2::instance();
+    MenuHost *menus = MenuHost::instance();
     chooseFromMenu(toolbar->Button8, menus->kv_file, menus->kv1, QStringLiteral("03-menu-tools"));
     QPointer<Form22> settings = shownWindow<Form22>();
     ASSERT_TRUE(settings);
@@ -240,11 +240,11 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     QTest::qWait(0);
 
     // ---- Second run: go to class 3 and type its marks. ----
-    QPointer<Form4> second = welcome();
+    QPointer<WelcomeWindow> second = welcome();
     QTest::mouseClick(second->Command1, Qt::LeftButton);
     ASSERT_TRUE(xlApp && wb) << messages().join(u'\n').toStdString();
     EXPECT_TRUE(messages().isEmpty()) << "the workbook exists now: nothing to announce";
-    toolbar = Form1::instance();
+    toolbar = Toolbar::instance();
     ASSERT_TRUE(toolbar);
     if (!screenshotDir().isEmpty())
         QTest::qWait(2500);  // a visible Calc paints its window first

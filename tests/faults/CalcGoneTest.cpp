@@ -2,7 +2,7 @@
 // hangs or crashes, and what was saved before stays as it was.
 
 #include "FaultSupport.h"
-#include "Form2.h"
+#include "MenuHost.h"
 #include "Form22.h"
 #include "GoToClass.h"
 #include "Layout.h"
@@ -110,7 +110,7 @@ TEST(CalcGone, EveryCommandAfterwardsReportsItAndTheSavedFileIsIntact)
     const qint64 pid = xlApp->processId();
     killCalc(pid);
 
-    Form2 menu;
+    MenuHost menu;
     struct Command {
         const char *label;
         std::function<void()> run;

@@ -5,7 +5,7 @@
 #include "ClassReportDialog.h"
 #include "ClassReportSheet.h"
 #include "Commands.h"
-#include "Form2.h"
+#include "MenuHost.h"
 #include "HistoryWorkbook.h"
 #include "MessageBox.h"
 #include "Session.h"
@@ -79,7 +79,7 @@ void screenshot(QWidget *w, const QString &name)
 
 TEST_F(ClassReportDialogTest, MenuItemComesLastInItsMenuAfterTheAddedOnes)
 {
-    Form2 *menus = Form2::instance();
+    MenuHost *menus = MenuHost::instance();
     const QList<QAction *> items = menus->df->actions();
     const int separator = int(items.indexOf(menus->df_sepNew));
     ASSERT_GE(separator, 0);
@@ -90,7 +90,7 @@ TEST_F(ClassReportDialogTest, MenuItemComesLastInItsMenuAfterTheAddedOnes)
 
 TEST_F(ClassReportDialogTest, DialogOffersTheChoicesAndWritesThenExports)
 {
-    Form2::instance()->df_classReport->trigger();
+    MenuHost::instance()->df_classReport->trigger();
     ClassReportDialog *dialog = classReportDialog();
     ASSERT_TRUE(dialog);
     QStringList classes;

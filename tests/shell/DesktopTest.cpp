@@ -2,7 +2,7 @@
 // says so when no program can open an address (xdg-open missing or failing).
 
 #include "TempHome.h"
-#include "Form4.h"
+#include "WelcomeWindow.h"
 #include "MessageBox.h"
 #include "ShellOpen.h"
 
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(Desktop, LinksNameThePagePathWhenNoBrowserOpensIt)
 {
-    const QString page = QUrl(Form4::homepageAddress()).toLocalFile();
+    const QString page = QUrl(WelcomeWindow::homepageAddress()).toLocalFile();
     const struct {
         const char *what;
         std::optional<int> code;
@@ -70,7 +70,7 @@ TEST_F(Desktop, LinksNameThePagePathWhenNoBrowserOpensIt)
         SCOPED_TRACE(c.what);
         xdgOpenEnds(c.code);
         script.clear();
-        Form4 form;
+        WelcomeWindow form;
         QTest::mouseClick(form.Label5, Qt::LeftButton);
         waitForMessage(script);
         ASSERT_EQ(script.messages().size(), 1);
@@ -78,7 +78,7 @@ TEST_F(Desktop, LinksNameThePagePathWhenNoBrowserOpensIt)
         EXPECT_TRUE(script.messages()[0].text.contains(page)) << script.messages()[0].text.toStdString();
     }
     // The guestbook names the same page; the mail link names the address.
-    Form4 form;
+    WelcomeWindow form;
     script.clear();
     QTest::mouseClick(form.Label6, Qt::LeftButton);
     waitForMessage(script);

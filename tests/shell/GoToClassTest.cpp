@@ -1,7 +1,7 @@
 // "到各班级表" against a real workbook, and the two ways out of the program.
 
-#include "Form1.h"
-#include "Form2.h"
+#include "Toolbar.h"
+#include "MenuHost.h"
 #include "GoToClass.h"
 #include "Layout.h"
 #include "MessageBox.h"
@@ -146,8 +146,8 @@ TEST_F(GoToClass, NothingIsSaved)
 TEST(Exit, ToolbarButtonAndMenuItemQuitCalcAndEndTheProgram)
 {
     const std::pair<const char *, std::function<void()>> exits[] = {
-        {"toolbar 退出", [] { Form1::showToolbar()->Button7->click(); }},
-        {"menu 退出", [] { Form2::instance()->mnu_exit->trigger(); }},
+        {"toolbar 退出", [] { Toolbar::showToolbar()->Button7->click(); }},
+        {"menu 退出", [] { MenuHost::instance()->mnu_exit->trigger(); }},
     };
     for (const auto &[name, pressExit] : exits) {
         QTemporaryDir dir;
@@ -168,8 +168,8 @@ TEST(Exit, ToolbarButtonAndMenuItemQuitCalcAndEndTheProgram)
         EXPECT_FALSE(xlApp->isRunning()) << name;
         EXPECT_NE(::kill(pid_t(pid), 0), 0) << name << ": soffice still running";
         session::release();
-        if (Form1::instance())
-            Form1::instance()->close();
+        if (Toolbar::instance())
+            Toolbar::instance()->close();
     }
 }
 

@@ -7,8 +7,8 @@
 #include "Commands.h"
 #include "EndRecorder.h"
 #include "CalcWindow.h"
-#include "Form1.h"
-#include "Form4.h"
+#include "Toolbar.h"
+#include "WelcomeWindow.h"
 #include "StartSession.h"
 #include "Form51.h"
 #include "MessageBox.h"
@@ -136,7 +136,7 @@ protected:
     {
         if (Form51 *saver = openScreenSaver())
             saver->Unload();
-        delete Form1::instance();
+        delete Toolbar::instance();
         QTest::qWait(100);
     }
 };
@@ -147,7 +147,7 @@ TEST_F(ScreenLock, TheToolbarStaysBelowTheSaverAndDoesNothing)
     test::EndRecorder ended;
     int editorOpened = 0;
     commands().showCommentEditor = [&](QWidget *) { ++editorOpened; };
-    Form1 *toolbar = Form1::showToolbar();
+    Toolbar *toolbar = Toolbar::showToolbar();
     QTest::qWait(500);
     Show_Screen_Saver(nullptr);
     Form51 *saver = openScreenSaver();
@@ -192,7 +192,7 @@ TEST_F(ScreenLock, ASecondStartWhileLockedShowsNothing)
     platform::MessageScript script;
     auto first = Claim_Single_Instance(Get_Windows_Dir());
     ASSERT_TRUE(first);
-    Form1 *toolbar = Form1::showToolbar();
+    Toolbar *toolbar = Toolbar::showToolbar();
     Show_Screen_Saver(nullptr);
     Form51 *saver = openScreenSaver();
     QTest::qWait(500);
@@ -215,11 +215,11 @@ TEST_F(ScreenLock, ASecondStartWhileLockedShowsNothing)
 TEST_F(ScreenLock, TheWindowManagersCloseLeavesTheToolbar)
 {
     test::EndRecorder ended;
-    Form1 *toolbar = Form1::showToolbar();
+    Toolbar *toolbar = Toolbar::showToolbar();
     QTest::qWait(500);
     windowManagerClose(toolbar);
     QTest::qWait(1000);
-    ASSERT_TRUE(Form1::instance()) << "the toolbar was closed away";
+    ASSERT_TRUE(Toolbar::instance()) << "the toolbar was closed away";
     EXPECT_TRUE(toolbar->isVisible());
     EXPECT_EQ(ended.calls, 0);
 }
@@ -232,7 +232,7 @@ TEST_F(ScreenLock, AltTabAndForcedActivationLeaveTheSaverInFrontWithTheKeys)
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "no xdotool";
     std::optional<platform::MessageScript> script(std::in_place);  // the saver's start message
-    Form1 *toolbar = Form1::showToolbar();
+    Toolbar *toolbar = Toolbar::showToolbar();
     Application::Options options;
     options.endWithProgram = true;
     auto calc = Application::create(options);
@@ -333,9 +333,9 @@ TEST_F(ScreenLock, CalcsTitleBarIsBelowTheToolbarInTwentyStarts)
     platform::MessageScript script;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kv63/Quorvanekv6.3.xls"));
-    Form4 welcome;  // shown while Calc starts, as in the program
+    WelcomeWindow welcome;  // shown while Calc starts, as in the program
     welcome.show();
-    Form1 *toolbar = Form1::showToolbar();
+    Toolbar *toolbar = Toolbar::showToolbar();
     QTest::qWait(500);
     Application::Options options;
     options.endWithProgram = true;

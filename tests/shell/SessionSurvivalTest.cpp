@@ -4,8 +4,8 @@
 
 #include "EndRecorder.h"
 #include "FileHash.h"
-#include "Form1.h"
-#include "Form2.h"
+#include "Toolbar.h"
+#include "MenuHost.h"
 #include "Form22.h"
 #include "Layout.h"
 #include "MessageBox.h"
@@ -53,7 +53,7 @@ TEST(ClosedWorkbook, EveryCommandSaysSoAndOffersToReopenWithoutCrashing)
     closeWorkbookWindowInCalc();
     ASSERT_FALSE(wb->isOpen());
 
-    Form2 menu;
+    MenuHost menu;
     struct Command {
         const char *label;
         std::function<void()> run;
@@ -159,13 +159,13 @@ TEST(ExitQuestion, ACancelKeepsEverythingAndIsAskedOnlyOnce)
     test::EndRecorder ended;
     rtl::Reference<TerminationAnswer> teacher(new TerminationAnswer);
     xlApp->uno()->desktop->addTerminateListener(teacher.get());
-    Form1 *toolbar = Form1::showToolbar();
+    Toolbar *toolbar = Toolbar::showToolbar();
 
     EXPECT_FALSE(Exit_Sequence(toolbar));
     EXPECT_EQ(teacher->asked, 1);
     EXPECT_EQ(ended.calls, 0);
     EXPECT_TRUE(xlApp->isRunning());
-    ASSERT_TRUE(Form1::instance());
+    ASSERT_TRUE(Toolbar::instance());
     EXPECT_TRUE(toolbar->isVisible());
     QApplication::processEvents();
     EXPECT_EQ(teacher->asked, 1);

@@ -3,8 +3,8 @@
 
 #include "TempHome.h"
 #include "ChildProcesses.h"
-#include "Form1.h"
-#include "Form4.h"
+#include "Toolbar.h"
+#include "WelcomeWindow.h"
 #include "Layout.h"
 #include "MessageBox.h"
 #include "Session.h"
@@ -42,7 +42,7 @@ protected:
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         session::endProgram = [this] { ++endCalls; };
-        form = new Form4;
+        form = new WelcomeWindow;
         form->calcOptions.headless = true;
         form->calcOptions.endWithProgram = true;
         form->calcOptions.profileDir = home.filePath(QStringLiteral("profile"));
@@ -51,8 +51,8 @@ protected:
     {
         if (form)
             form->close();
-        if (Form1::instance())
-            Form1::instance()->close();
+        if (Toolbar::instance())
+            Toolbar::instance()->close();
         session::release();
         QApplication::processEvents();
         EXPECT_TRUE(childProcesses().isEmpty()) << "a soffice was left running";
@@ -60,7 +60,7 @@ protected:
     QString workbookPath() const { return workbookPathOf(systemDirOf(Get_Windows_Dir())); }
 
     QTemporaryDir home;
-    QPointer<Form4> form;
+    QPointer<WelcomeWindow> form;
     int endCalls = 0;
     platform::MessageScript script;
 };
@@ -92,9 +92,9 @@ TEST_F(Startup, WelcomeWindowLayoutAndContactLabels)
     QTest::mouseClick(form->Label5, Qt::LeftButton);
     QTest::mouseClick(form->Label6, Qt::LeftButton);
     QTest::mouseClick(form->Label7, Qt::LeftButton);
-    EXPECT_EQ(recorder.opened(), (QStringList{Form4::homepageAddress(), Form4::emailAddress(),
-                                              Form4::guestbookAddress()}));
-    EXPECT_TRUE(QFile::exists(QUrl(Form4::homepageAddress()).toLocalFile()));
+    EXPECT_EQ(recorder.opened(), (QStringList{WelcomeWindow::homepageAddress(), WelcomeWindow::emailAddress(),
+                                              WelcomeWindow::guestbookAddress()}));
+    EXPECT_TRUE(QFile::exists(QUrl(WelcomeWindow::homepageAddress()).toLocalFile()));
 }
 
 TEST_F(Startup, ClosingTheWelcomeWindowStartsNoSpreadsheet)
@@ -125,13 +125,13 @@ TEST_F(Startup, FirstStartCreatesTheWorkbookOpensItAndShowsTheToolbar)
     EXPECT_EQ(wb->sheets(4).name(), layout::FirstClassSheet);
     EXPECT_EQ(wb->sheets(layout::MainSheet).range(layout::ClassCountCell).value(), QVariant(1.0));
     EXPECT_TRUE(form.isNull()) << "welcome window still open";
-    ASSERT_TRUE(Form1::instance());
-    EXPECT_TRUE(Form1::instance()->isVisible());
+    ASSERT_TRUE(Toolbar::instance());
+    EXPECT_TRUE(Toolbar::instance()->isVisible());
     // The comment sheet is protected with the password from the settings file.
     EXPECT_NO_THROW(wb->sheets(layout::CommentSheet).unprotect(platform::worksheetPassword()));
 
     const qint64 pid = xlApp->processId();
-    Exit_Sequence(Form1::instance());
+    Exit_Sequence(Toolbar::instance());
     EXPECT_EQ(endCalls, 1);
     EXPECT_TRUE(session::ended());
     EXPECT_NE(::kill(pid_t(pid), 0), 0) << "soffice still running after exit";
@@ -182,7 +182,7 @@ TEST_F(Startup, AnUnreadableWorkbookIsLeftAsItWasAndAWayOnIsOffered)
     // workbook takes its place and the session starts.
     script.clear();
     endCalls = 0;
-    form = new Form4;
+    form = new WelcomeWindow;
     form->calcOptions.headless = true;
     form->calcOptions.endWithProgram = true;
     form->calcOptions.profileDir = home.filePath(QStringLiteral("profile"));

@@ -4,9 +4,9 @@
 #include "TempHome.h"
 #include "Fonts.h"
 #include "Commands.h"
-#include "Form1.h"
-#include "Form2.h"
-#include "Form4.h"
+#include "Toolbar.h"
+#include "MenuHost.h"
+#include "WelcomeWindow.h"
 #include "MessageBox.h"
 #include "ShellOpen.h"
 #include "Twips.h"
@@ -97,11 +97,11 @@ TEST(FrameColour, BlackWhiteYellowMagentaRedRepeatingEveryFiveTicks)
     EXPECT_EQ(Colour_Tick(65).nextStep, 15);
 }
 
-class Toolbar : public ::testing::Test {
+class TheToolbar : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bar = new Form1;
+        bar = new Toolbar;
         bar->Timer1->stop();  // ticks are driven by hand
         bar->Timer2->stop();
     }
@@ -120,10 +120,10 @@ protected:
     int compactHeight() const { return platform::twipsToPixelsY(390); }
     int tallHeight() const { return platform::twipsToPixelsY(560); }
 
-    Form1 *bar = nullptr;
+    Toolbar *bar = nullptr;
 };
 
-TEST_F(Toolbar, LoadsCompactAtTheTopWithItsButtonsAndTimers)
+TEST_F(TheToolbar, LoadsCompactAtTheTopWithItsButtonsAndTimers)
 {
     EXPECT_EQ(bar->geometry(), platform::twipsRect(6495, 0, 4950, 390));
     EXPECT_EQ(bar->barHeight, 390);
@@ -135,7 +135,7 @@ TEST_F(Toolbar, LoadsCompactAtTheTopWithItsButtonsAndTimers)
     EXPECT_EQ(bar->Timer1->interval(), 50);
     EXPECT_EQ(bar->Timer2->interval(), 1000);
     {
-        Form1 fresh;  // the fixture stops its bar's timers; a fresh one has them running
+        Toolbar fresh;  // the fixture stops its bar's timers; a fresh one has them running
         EXPECT_TRUE(fresh.Timer1->isActive());
         EXPECT_TRUE(fresh.Timer2->isActive());
     }
@@ -166,7 +166,7 @@ TEST_F(Toolbar, LoadsCompactAtTheTopWithItsButtonsAndTimers)
               bar->mapToGlobal(QPoint(platform::twipsToPixelsX(240), platform::twipsToPixelsY(360))));
 }
 
-TEST_F(Toolbar, HoverTicksSwitchHeightPointerAndGrip)
+TEST_F(TheToolbar, HoverTicksSwitchHeightPointerAndGrip)
 {
     const int y = compactHeight() / 2;
     tickAt({left() + 100, 300});
@@ -196,7 +196,7 @@ TEST_F(Toolbar, HoverTicksSwitchHeightPointerAndGrip)
     EXPECT_EQ(mousePointer(), MousePointer::SizeAll);
 }
 
-TEST_F(Toolbar, ColourTicksFrameTheBarUntilTheNextCompactTick)
+TEST_F(TheToolbar, ColourTicksFrameTheBarUntilTheNextCompactTick)
 {
     EXPECT_FALSE(bar->frameColour);
     bar->Timer2_Timer();
@@ -207,7 +207,7 @@ TEST_F(Toolbar, ColourTicksFrameTheBarUntilTheNextCompactTick)
     EXPECT_FALSE(bar->frameColour) << "a compact tick repaints the plain blue background";
 }
 
-TEST_F(Toolbar, TheColourFrameShowsAlongTheEdgesThePanelLeavesFree)
+TEST_F(TheToolbar, TheColourFrameShowsAlongTheEdgesThePanelLeavesFree)
 {
     tickAt({left() + 100, 300});
     ASSERT_EQ(bar->height(), tallHeight());
@@ -237,7 +237,7 @@ public:
     }
 };
 
-TEST_F(Toolbar, APaintWithTheCursorAwayRaisesTheBarAndOneWithTheCursorOverItDoesNot)
+TEST_F(TheToolbar, APaintWithTheCursorAwayRaisesTheBarAndOneWithTheCursorOverItDoesNot)
 {
     bar->cursorPos = QPoint(bar->barRect.left + 50, bar->barRect.top + 5);
     bar->show();
@@ -255,10 +255,10 @@ TEST_F(Toolbar, APaintWithTheCursorAwayRaisesTheBarAndOneWithTheCursorOverItDoes
     EXPECT_GE(counter.raises, 1) << "not raised while the cursor is away";
 }
 
-TEST_F(Toolbar, TheFileMenuOpensUnderItsButtonTheOtherTwoAtTheMouse)
+TEST_F(TheToolbar, TheFileMenuOpensUnderItsButtonTheOtherTwoAtTheMouse)
 {
     bar->show();
-    Form2 *host = Form2::instance();
+    MenuHost *host = MenuHost::instance();
     const QPoint mouse(150, 200);
     struct Case {
         QPushButton *button;
@@ -287,7 +287,7 @@ TEST_F(Toolbar, TheFileMenuOpensUnderItsButtonTheOtherTwoAtTheMouse)
     }
 }
 
-TEST_F(Toolbar, DraggingFromTheGripMovesTheBarAndReleasingPutsItBackAtTheTop)
+TEST_F(TheToolbar, DraggingFromTheGripMovesTheBarAndReleasingPutsItBackAtTheTop)
 {
     bar->show();
     tickAt({left() + 3, 0});
@@ -312,7 +312,7 @@ TEST_F(Toolbar, DraggingFromTheGripMovesTheBarAndReleasingPutsItBackAtTheTop)
     EXPECT_EQ(bar->pos(), QPoint(left() - 200, 0)) << "moving without the button does not drag";
 }
 
-TEST_F(Toolbar, PressingAwayFromTheGripDoesNotDrag)
+TEST_F(TheToolbar, PressingAwayFromTheGripDoesNotDrag)
 {
     bar->show();
     tickAt({left() + 200, 0});
@@ -328,8 +328,8 @@ TEST_F(Toolbar, PressingAwayFromTheGripDoesNotDrag)
 
 TEST(MenuHost, MenusHoldTheirItemsInOrderWithTheirNames)
 {
-    Form2 *host = Form2::instance();
-    ASSERT_EQ(Form2::instance(), host) << "one menu host";
+    MenuHost *host = MenuHost::instance();
+    ASSERT_EQ(MenuHost::instance(), host) << "one menu host";
     EXPECT_FALSE(host->isVisible());
 
     struct Menu {
@@ -384,7 +384,7 @@ TEST(MenuHost, ItemsRunTheirOwnCommands)
     c.showCommentEditor = record("showCommentEditor");
     c.showClassReport = record("showClassReport");
 
-    Form2 *host = Form2::instance();
+    MenuHost *host = MenuHost::instance();
     const std::pair<QAction *, const char *> items[] = {
         {host->mnu_xx3, "showScreenSaver"}, {host->kv1, "showSettings"},      {host->kv2, "showDeleteDialog"},
         {host->kv3, "resetDataSheet"},      {host->hh2, "showPaperAnalysis"}, {host->df_classReport, "showClassReport"},
@@ -401,12 +401,12 @@ TEST(MenuHost, AuthorShowsTheAboutBoxAndUpgradeOpensTheHomepage)
 {
     platform::MessageScript script;
     platform::ShellOpenRecorder recorder;
-    Form2::instance()->mnu_xx1->trigger();
+    MenuHost::instance()->mnu_xx1->trigger();
     ASSERT_EQ(script.messages().size(), 1);
     EXPECT_EQ(script.messages()[0].title, QStringLiteral("《Quorvane》kv6.3"));
     EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("kv6.3")));
-    Form2::instance()->mnu_xx2->trigger();
-    EXPECT_EQ(recorder.opened(), QStringList{Form4::homepageAddress()});
+    MenuHost::instance()->mnu_xx2->trigger();
+    EXPECT_EQ(recorder.opened(), QStringList{WelcomeWindow::homepageAddress()});
 }
 
 // The help page behind the welcome window's links and 升级 knows every
@@ -414,16 +414,16 @@ TEST(MenuHost, AuthorShowsTheAboutBoxAndUpgradeOpensTheHomepage)
 // sends the teacher to dialogs, never into a settings file.
 TEST(HelpPage, NamesEveryToolbarButtonAndMenuCommand)
 {
-    QFile page(QUrl(Form4::homepageAddress()).toLocalFile());
+    QFile page(QUrl(WelcomeWindow::homepageAddress()).toLocalFile());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
     const QString html = QString::fromUtf8(page.readAll());
-    Form1 bar;
+    Toolbar bar;
     bar.Timer1->stop();
     bar.Timer2->stop();
     QStringList captions;
     for (const QPushButton *button : bar.findChildren<QPushButton *>())
         captions << button->text();
-    for (const QMenu *menu : Form2::instance()->findChildren<QMenu *>()) {
+    for (const QMenu *menu : MenuHost::instance()->findChildren<QMenu *>()) {
         captions << menu->title();
         for (const QAction *item : menu->actions())
             if (!item->isSeparator())

@@ -1,4 +1,5 @@
 #pragma once
+// MenuHost (Qt object name "Form2").
 // The menu host: a window that is never shown and only owns the toolbar's
 // three popup menus "文件", "工具" and "工作表" and their item handlers.
 
@@ -9,11 +10,11 @@ class QMenu;
 
 namespace quorvane {
 
-class Form2 : public QWidget {
+class MenuHost : public QWidget {
     Q_OBJECT
 public:
-    explicit Form2(QWidget *parent = nullptr);
-    static Form2 *instance();  // created on first use
+    explicit MenuHost(QWidget *parent = nullptr);
+    static MenuHost *instance();  // created on first use
 
     QMenu *mnu_file;  // 文件
     QAction *mnu_xx1; // 作者

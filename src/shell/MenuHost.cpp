@@ -1,7 +1,7 @@
-#include "Form2.h"
+#include "MenuHost.h"
 
 #include "Commands.h"
-#include "Form4.h"
+#include "WelcomeWindow.h"
 #include "GoToClass.h"
 #include "CalcWindow.h"
 #include "MessageBox.h"
@@ -16,7 +16,7 @@
 namespace quorvane {
 
 namespace {
-QPointer<Form2> theMenuHost;
+QPointer<MenuHost> theMenuHost;
 
 QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
 {
@@ -33,7 +33,7 @@ QMenu *popupMenu(QWidget *owner, const char *name, const QString &caption)
 }
 }  // namespace
 
-Form2::Form2(QWidget *parent) : QWidget(parent)
+MenuHost::MenuHost(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form2"));
 
@@ -68,33 +68,33 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     df_classReport = menuItem(df, "df_classReport", QStringLiteral("班级成绩分析…"));
     df_slips = menuItem(df, "df_slips", QStringLiteral("成绩条与家长通知…"));
 
-    connect(mnu_xx1, &QAction::triggered, this, &Form2::mnu_xx1_Click);
-    connect(mnu_xx2, &QAction::triggered, this, &Form2::mnu_xx2_Click);
-    connect(mnu_xx3, &QAction::triggered, this, &Form2::mnu_xx3_Click);
-    connect(mnu_exit, &QAction::triggered, this, &Form2::mnu_exit_Click);
-    connect(kv1, &QAction::triggered, this, &Form2::kv1_Click);
-    connect(kv2, &QAction::triggered, this, &Form2::kv2_Click);
-    connect(kv3, &QAction::triggered, this, &Form2::kv3_Click);
-    connect(hh1, &QAction::triggered, this, &Form2::hh1_Click);
-    connect(hh2, &QAction::triggered, this, &Form2::hh2_Click);
-    connect(kv_archive, &QAction::triggered, this, &Form2::kv_archive_Click);
-    connect(kv_password, &QAction::triggered, this, &Form2::kv_password_Click);
-    connect(df_importRoster, &QAction::triggered, this, &Form2::df_importRoster_Click);
-    connect(df_importMarks, &QAction::triggered, this, &Form2::df_importMarks_Click);
-    connect(df_progress, &QAction::triggered, this, &Form2::df_progress_Click);
-    connect(df_exportPdf, &QAction::triggered, this, &Form2::df_exportPdf_Click);
-    connect(df_classReport, &QAction::triggered, this, &Form2::df_classReport_Click);
-    connect(df_slips, &QAction::triggered, this, &Form2::df_slips_Click);
+    connect(mnu_xx1, &QAction::triggered, this, &MenuHost::mnu_xx1_Click);
+    connect(mnu_xx2, &QAction::triggered, this, &MenuHost::mnu_xx2_Click);
+    connect(mnu_xx3, &QAction::triggered, this, &MenuHost::mnu_xx3_Click);
+    connect(mnu_exit, &QAction::triggered, this, &MenuHost::mnu_exit_Click);
+    connect(kv1, &QAction::triggered, this, &MenuHost::kv1_Click);
+    connect(kv2, &QAction::triggered, this, &MenuHost::kv2_Click);
+    connect(kv3, &QAction::triggered, this, &MenuHost::kv3_Click);
+    connect(hh1, &QAction::triggered, this, &MenuHost::hh1_Click);
+    connect(hh2, &QAction::triggered, this, &MenuHost::hh2_Click);
+    connect(kv_archive, &QAction::triggered, this, &MenuHost::kv_archive_Click);
+    connect(kv_password, &QAction::triggered, this, &MenuHost::kv_password_Click);
+    connect(df_importRoster, &QAction::triggered, this, &MenuHost::df_importRoster_Click);
+    connect(df_importMarks, &QAction::triggered, this, &MenuHost::df_importMarks_Click);
+    connect(df_progress, &QAction::triggered, this, &MenuHost::df_progress_Click);
+    connect(df_exportPdf, &QAction::triggered, this, &MenuHost::df_exportPdf_Click);
+    connect(df_classReport, &QAction::triggered, this, &MenuHost::df_classReport_Click);
+    connect(df_slips, &QAction::triggered, this, &MenuHost::df_slips_Click);
 }
 
-Form2 *Form2::instance()
+MenuHost *MenuHost::instance()
 {
     if (!theMenuHost)
-        theMenuHost = new Form2;
+        theMenuHost = new MenuHost;
     return theMenuHost;
 }
 
-QString Form2::aboutText()
+QString MenuHost::aboutText()
 {
     return platform::paragraphs({QStringLiteral("《Quorvane》kv6.3"),
                                  QStringLiteral("教师的成绩管理工具：设置班级和科目，录入各班成绩，"
@@ -104,49 +104,49 @@ QString Form2::aboutText()
 
 // The host is never shown, so its messages and dialogs centre on the screen.
 
-void Form2::mnu_xx1_Click()
+void MenuHost::mnu_xx1_Click()
 {
     if (!platform::screenLocked())
         platform::msgBox(nullptr, aboutText(), platform::ProgramTitle);
 }
 
-void Form2::mnu_xx2_Click()
+void MenuHost::mnu_xx2_Click()
 {
     if (!platform::screenLocked())
-        platform::openOrExplain(nullptr, Form4::homepageAddress());
+        platform::openOrExplain(nullptr, WelcomeWindow::homepageAddress());
 }
 
-void Form2::mnu_xx3_Click() { runCommand(commands().showScreenSaver, nullptr); }
+void MenuHost::mnu_xx3_Click() { runCommand(commands().showScreenSaver, nullptr); }
 
-void Form2::mnu_exit_Click() { Exit_Sequence(this); }
+void MenuHost::mnu_exit_Click() { Exit_Sequence(this); }
 
-void Form2::kv1_Click() { runCommand(commands().showSettings, nullptr); }
+void MenuHost::kv1_Click() { runCommand(commands().showSettings, nullptr); }
 
-void Form2::kv2_Click() { runCommand(commands().showDeleteDialog, nullptr); }
+void MenuHost::kv2_Click() { runCommand(commands().showDeleteDialog, nullptr); }
 
-void Form2::kv3_Click() { runCommand(commands().resetDataSheet, nullptr); }
+void MenuHost::kv3_Click() { runCommand(commands().resetDataSheet, nullptr); }
 
-void Form2::hh1_Click()
+void MenuHost::hh1_Click()
 {
     // runHandler gives the keyboard back to Calc, on the class sheet.
     session::runHandler(nullptr, [] { Go_To_Class(nullptr, *wb); });
 }
 
-void Form2::hh2_Click() { runCommand(commands().showPaperAnalysis, nullptr); }
+void MenuHost::hh2_Click() { runCommand(commands().showPaperAnalysis, nullptr); }
 
-void Form2::kv_archive_Click() { runCommand(commands().archiveExam, nullptr); }
+void MenuHost::kv_archive_Click() { runCommand(commands().archiveExam, nullptr); }
 
-void Form2::kv_password_Click() { runCommand(commands().showPasswordSettings, nullptr); }
+void MenuHost::kv_password_Click() { runCommand(commands().showPasswordSettings, nullptr); }
 
-void Form2::df_importRoster_Click() { runCommand(commands().importRoster, nullptr); }
+void MenuHost::df_importRoster_Click() { runCommand(commands().importRoster, nullptr); }
 
-void Form2::df_importMarks_Click() { runCommand(commands().importMarks, nullptr); }
+void MenuHost::df_importMarks_Click() { runCommand(commands().importMarks, nullptr); }
 
-void Form2::df_progress_Click() { runCommand(commands().showProgressAnalysis, nullptr); }
+void MenuHost::df_progress_Click() { runCommand(commands().showProgressAnalysis, nullptr); }
 
-void Form2::df_exportPdf_Click() { runCommand(commands().exportReportCardsPdf, nullptr); }
+void MenuHost::df_exportPdf_Click() { runCommand(commands().exportReportCardsPdf, nullptr); }
 
-void Form2::df_classReport_Click() { runCommand(commands().showClassReport, nullptr); }
-void Form2::df_slips_Click() { runCommand(commands().showSlips, nullptr); }
+void MenuHost::df_classReport_Click() { runCommand(commands().showClassReport, nullptr); }
+void MenuHost::df_slips_Click() { runCommand(commands().showSlips, nullptr); }
 
 }  // namespace quorvane

@@ -1,4 +1,5 @@
 #pragma once
+// WelcomeWindow (Qt object name "Form4").
 // The welcome window: product line, three contact labels and the start button.
 
 #include "Spreadsheet.h"
@@ -16,10 +17,10 @@ namespace quorvane {
 QString startFailedMessage(const QString &reason);
 QStringList startFailedButtons();
 
-class Form4 : public QWidget {
+class WelcomeWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form4(QWidget *parent = nullptr);
+    explicit WelcomeWindow(QWidget *parent = nullptr);
 
     QString windowsDir;
     QString systemDir;

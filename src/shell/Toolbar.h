@@ -1,4 +1,5 @@
 #pragma once
+// Toolbar (Qt object name "Form1").
 // The floating toolbar: the program's only permanent window while the teacher
 // works in Calc. A borderless blue bar at the top of the screen that stands
 // tall while the mouse is elsewhere and turns compact when the mouse touches
@@ -67,13 +68,13 @@ bool Repaint_Raises(const WinRect &barRect, QPoint cursorPos);
 
 }  // namespace toolbar
 
-class Form1 : public QWidget {
+class Toolbar : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(QWidget *parent = nullptr);
-    ~Form1() override;
-    static Form1 *instance();    // the one toolbar, if shown
-    static Form1 *showToolbar(); // creates and shows it the first time
+    explicit Toolbar(QWidget *parent = nullptr);
+    ~Toolbar() override;
+    static Toolbar *instance();    // the one toolbar, if shown
+    static Toolbar *showToolbar(); // creates and shows it the first time
 
     QWidget *Picture1;
     QPushButton *Button2;  // 文件

@@ -1,7 +1,7 @@
-#include "Form4.h"
+#include "WelcomeWindow.h"
 
 #include "DataFiles.h"
-#include "Form1.h"
+#include "Toolbar.h"
 #include "Fonts.h"
 #include "MessageBox.h"
 #include "Session.h"
@@ -38,17 +38,17 @@ QLabel *contactLabel(QWidget *parent, const QString &text, QRect geometry)
 }
 }  // namespace
 
-QString Form4::homepageAddress()
+QString WelcomeWindow::homepageAddress()
 {
     return QUrl::fromLocalFile(platform::dataFilePath(QStringLiteral("help.html"))).toString();
 }
-QString Form4::emailAddress() { return QStringLiteral("mailto:team@quorvane.example"); }
-QString Form4::guestbookAddress()
+QString WelcomeWindow::emailAddress() { return QStringLiteral("mailto:team@quorvane.example"); }
+QString WelcomeWindow::guestbookAddress()
 {
     return homepageAddress() + QStringLiteral("#guestbook");
 }
 
-Form4::Form4(QWidget *parent) : QWidget(parent)
+WelcomeWindow::WelcomeWindow(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Form4"));
@@ -77,7 +77,7 @@ Form4::Form4(QWidget *parent) : QWidget(parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(twipsRect(1800, 3480, 1575, 495));
     Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, &WelcomeWindow::Command1_Click);
 
     // Load: where the workbook lives.
     windowsDir = Get_Windows_Dir();
@@ -85,7 +85,7 @@ Form4::Form4(QWidget *parent) : QWidget(parent)
     calcOptions = programCalcOptions();
 }
 
-void Form4::showEvent(QShowEvent *event)
+void WelcomeWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -97,14 +97,14 @@ void Form4::showEvent(QShowEvent *event)
 
 // Closed without starting: nothing else of the program is open, so it ends.
 // (The toolbar is a tool window, which Qt does not count as a reason to stay.)
-void Form4::closeEvent(QCloseEvent *event)
+void WelcomeWindow::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     if (!started_)
         session::endProgram();
 }
 
-bool Form4::eventFilter(QObject *watched, QEvent *event)
+bool WelcomeWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == Label5)
@@ -126,7 +126,7 @@ QStringList startFailedButtons() { return {QStringLiteral("再试一次"), QStri
 
 // A start that fails never leads back to this window with the same message:
 // the teacher chooses how to go on, or ends the program.
-void Form4::Command1_Click()
+void WelcomeWindow::Command1_Click()
 {
     Command1->setEnabled(false);
     const QString path = workbookPathOf(systemDir);
@@ -164,7 +164,7 @@ void Form4::Command1_Click()
     }
     started_ = true;
     session::watchCalc();
-    Form1::showToolbar();
+    Toolbar::showToolbar();
     emit sessionStarted();
     close();
 }

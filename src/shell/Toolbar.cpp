@@ -1,9 +1,9 @@
-#include "Form1.h"
+#include "Toolbar.h"
 
 #include "BusyCursor.h"
 #include "Commands.h"
 #include "Fonts.h"
-#include "Form2.h"
+#include "MenuHost.h"
 #include "ScreenLock.h"
 #include "Session.h"
 #include "Twips.h"
@@ -90,7 +90,7 @@ bool Repaint_Raises(const WinRect &barRect, QPoint cursorPos) { return !PtInRect
 }  // namespace toolbar
 
 namespace {
-QPointer<Form1> theToolbar;
+QPointer<Toolbar> theToolbar;
 const QColor PureBlue(0, 0, 255);
 
 QPushButton *toolbarButton(QWidget *parent, const char *name, const QString &caption, QRect geometry)
@@ -104,7 +104,7 @@ QPushButton *toolbarButton(QWidget *parent, const char *name, const QString &cap
 }
 }  // namespace
 
-Form1::Form1(QWidget *parent)
+Toolbar::Toolbar(QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -125,18 +125,18 @@ Form1::Form1(QWidget *parent)
     Button1 = toolbarButton(Picture1, "Button1", QStringLiteral("工作表"), twipsRect(2040, 0, 1095, 375));
     Button5 = toolbarButton(Picture1, "Button5", QStringLiteral("写评语"), twipsRect(3120, 0, 735, 375));
     Button7 = toolbarButton(Picture1, "Button7", QStringLiteral("退出"), twipsRect(3840, 0, 735, 375));
-    connect(Button2, &QPushButton::clicked, this, &Form1::Button2_Click);
-    connect(Button8, &QPushButton::clicked, this, &Form1::Button8_Click);
-    connect(Button1, &QPushButton::clicked, this, &Form1::Button1_Click);
-    connect(Button5, &QPushButton::clicked, this, &Form1::Button5_Click);
-    connect(Button7, &QPushButton::clicked, this, &Form1::Button7_Click);
+    connect(Button2, &QPushButton::clicked, this, &Toolbar::Button2_Click);
+    connect(Button8, &QPushButton::clicked, this, &Toolbar::Button8_Click);
+    connect(Button1, &QPushButton::clicked, this, &Toolbar::Button1_Click);
+    connect(Button5, &QPushButton::clicked, this, &Toolbar::Button5_Click);
+    connect(Button7, &QPushButton::clicked, this, &Toolbar::Button7_Click);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(Timer1, &QTimer::timeout, this, &Toolbar::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &Toolbar::Timer2_Timer);
 
     // Load.
     Timer1->setInterval(50);
@@ -150,25 +150,25 @@ Form1::Form1(QWidget *parent)
     Timer2->start();
 }
 
-Form1::~Form1()
+Toolbar::~Toolbar()
 {
     // The size-all pointer belongs to the bar; it goes with it.
     toolbar::setMousePointer(toolbar::MousePointer::Default);
 }
 
-Form1 *Form1::instance() { return theToolbar; }
+Toolbar *Toolbar::instance() { return theToolbar; }
 
-Form1 *Form1::showToolbar()
+Toolbar *Toolbar::showToolbar()
 {
     if (!theToolbar)
-        theToolbar = new Form1;
+        theToolbar = new Toolbar;
     theToolbar->show();
     return theToolbar;
 }
 
-void Form1::setHeightTwips(int twips) { resize(width(), twipsToPixelsY(twips)); }
+void Toolbar::setHeightTwips(int twips) { resize(width(), twipsToPixelsY(twips)); }
 
-void Form1::Get_Windows_Rect()
+void Toolbar::Get_Windows_Rect()
 {
     barHeight = toolbar::CompactHeightTwips;
     setHeightTwips(barHeight);
@@ -176,12 +176,12 @@ void Form1::Get_Windows_Rect()
     barRect = toolbar::winRectOf(frameGeometry());
 }
 
-QPoint Form1::fileMenuPosition() const
+QPoint Toolbar::fileMenuPosition() const
 {
     return mapToGlobal(QPoint(twipsToPixelsX(240), twipsToPixelsY(barHeight - 30)));
 }
 
-void Form1::Timer1_Timer()
+void Toolbar::Timer1_Timer()
 {
     cursorPos = QCursor::pos();
     if (dragOffset || platform::busy())
@@ -200,7 +200,7 @@ void Form1::Timer1_Timer()
     }
 }
 
-void Form1::Timer2_Timer()
+void Toolbar::Timer2_Timer()
 {
     const auto tick = toolbar::Colour_Tick(colourStep);
     frameColour = tick.colour;
@@ -208,7 +208,7 @@ void Form1::Timer2_Timer()
     update();
 }
 
-void Form1::paintEvent(QPaintEvent *event)
+void Toolbar::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (frameColour) {
@@ -222,10 +222,10 @@ void Form1::paintEvent(QPaintEvent *event)
         painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     }
     if (toolbar::Repaint_Raises(barRect, cursorPos))
-        QMetaObject::invokeMethod(this, &Form1::setTopmost, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Toolbar::setTopmost, Qt::QueuedConnection);
 }
 
-void Form1::setTopmost()
+void Toolbar::setTopmost()
 {
     // On top at its current place and size; the keyboard stays with Calc,
     // where the teacher types marks. Never above the screen saver.
@@ -235,7 +235,7 @@ void Form1::setTopmost()
 
 // The window manager's close (Alt+F4) would leave the program running with
 // no way out: only the exit sequence closes the bar.
-void Form1::closeEvent(QCloseEvent *event)
+void Toolbar::closeEvent(QCloseEvent *event)
 {
     if (event->spontaneous() && !session::ended()) {
         event->ignore();
@@ -244,7 +244,7 @@ void Form1::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void Form1::mousePressEvent(QMouseEvent *event)
+void Toolbar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && gripActive) {
         dragOffset = event->globalPosition().toPoint() - QPoint(barRect.left, barRect.top);
@@ -254,7 +254,7 @@ void Form1::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void Form1::mouseMoveEvent(QMouseEvent *event)
+void Toolbar::mouseMoveEvent(QMouseEvent *event)
 {
     if (dragOffset) {
         const QPoint topLeft = event->globalPosition().toPoint() - *dragOffset;
@@ -266,7 +266,7 @@ void Form1::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent *event)
+void Toolbar::mouseReleaseEvent(QMouseEvent *event)
 {
     if (dragOffset && event->button() == Qt::LeftButton) {
         dragOffset.reset();
@@ -277,39 +277,39 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void Form1::Button2_Click()
+void Toolbar::Button2_Click()
 {
     if (platform::screenLocked())
         return;
     activateWindow();
     setFocus();
-    Form2::instance()->mnu_file->exec(fileMenuPosition());
+    MenuHost::instance()->mnu_file->exec(fileMenuPosition());
 }
 
-void Form1::Button8_Click()
+void Toolbar::Button8_Click()
 {
     if (platform::screenLocked())
         return;
     activateWindow();
     setFocus();
-    Form2::instance()->kv_file->exec(QCursor::pos());
+    MenuHost::instance()->kv_file->exec(QCursor::pos());
 }
 
-void Form1::Button1_Click()
+void Toolbar::Button1_Click()
 {
     if (platform::screenLocked())
         return;
     activateWindow();
     setFocus();
-    Form2::instance()->df->exec(QCursor::pos());
+    MenuHost::instance()->df->exec(QCursor::pos());
 }
 
-void Form1::Button5_Click()
+void Toolbar::Button5_Click()
 {
     if (!platform::screenLocked())
         runCommand(commands().showCommentEditor, nullptr);
 }
 
-void Form1::Button7_Click() { Exit_Sequence(this); }
+void Toolbar::Button7_Click() { Exit_Sequence(this); }
 
 }  // namespace quorvane
