@@ -5,7 +5,7 @@
 #include "ClassCount.h"
 #include "CommentCommands.h"
 #include "DeleteClassSettings.h"
-#include "Form22.h"
+#include "SettingsDialog.h"
 #include "WelcomeWindow.h"
 #include "GenerateClassSheets.h"
 #include "Layout.h"
@@ -322,7 +322,7 @@ Generated generateThroughTheDialog(int classCount)
 
     platform::MessageScript script;
     EndRecorder ended;
-    QPointer<Form22> dialog = Show_Settings_Dialog();
+    QPointer<SettingsDialog> dialog = Show_Settings_Dialog();
     dialog->Combo2->setEditText(QString::number(classCount));
     dialog->Text5->setText(QStringLiteral("国文"));
     dialog->Command1->click();
@@ -533,7 +533,7 @@ TEST(SessionCommands, RelinkMenuAndDialogButtonsSaveOrKeepWhatWasTyped)
     EXPECT_TRUE(wb->sheets(DataSheet).isProtected());
     EXPECT_TRUE(xlApp->isRunning());
 
-    QPointer<Form22> dialog = Show_Settings_Dialog();
+    QPointer<SettingsDialog> dialog = Show_Settings_Dialog();
     dialog->Combo2->setEditText(QStringLiteral("三"));
     dialog->Text1->setText(QStringLiteral("新学校"));
     dialog->Command2->click();
@@ -617,7 +617,7 @@ TEST(SessionCommands, RelinkMenuAndDialogButtonsSaveOrKeepWhatWasTyped)
 
 TEST(SettingsDialog, OpensWithTheDefaultsListsTipsAndTabOrder)
 {
-    QPointer<Form22> dialog = Show_Settings_Dialog();
+    QPointer<SettingsDialog> dialog = Show_Settings_Dialog();
     EXPECT_EQ(Show_Settings_Dialog(), dialog.data());  // one instance while it is open
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("设置"));
     EXPECT_EQ(dialog->Text1->text(), QStringLiteral("溪桥中学"));
@@ -665,7 +665,7 @@ TEST(SettingsDialog, OpensWithTheDefaultsListsTipsAndTabOrder)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
     EXPECT_TRUE(script.messages().isEmpty());
-    QPointer<Form22> again = Show_Settings_Dialog();
+    QPointer<SettingsDialog> again = Show_Settings_Dialog();
     EXPECT_EQ(again->Text1->text(), QStringLiteral("溪桥中学"));
     again->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -684,7 +684,7 @@ TEST(SettingsDialog, ShowsTheWorkbooksSettingsAndWritesBackOnlyWhatChanged)
     OwnSession own;
     platform::MessageScript script;
     {
-        QPointer<Form22> fresh = Show_Settings_Dialog();
+        QPointer<SettingsDialog> fresh = Show_Settings_Dialog();
         ASSERT_TRUE(fresh);
         EXPECT_EQ(fresh->settings().classCount, QStringLiteral("5"));
         EXPECT_EQ(fresh->settings().school, DefaultSchool);
@@ -699,7 +699,7 @@ TEST(SettingsDialog, ShowsTheWorkbooksSettingsAndWritesBackOnlyWhatChanged)
     main.range(QStringLiteral("A31")).setValue(QStringLiteral("英语"));
     main.range(QStringLiteral("D31")).setValue(120);
 
-    QPointer<Form22> dialog = Show_Settings_Dialog();
+    QPointer<SettingsDialog> dialog = Show_Settings_Dialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->Text1->text(), QStringLiteral("城南实验中学"));
     EXPECT_EQ(dialog->Text3->text(), QStringLiteral("初二"));

@@ -6,7 +6,7 @@
 #include "MessageBox.h"
 #include "ReportCardSetup.h"
 #include "Session.h"
-#include "UserForm1.h"
+#include "DeleteDialog.h"
 
 #include <QRegularExpression>
 #include <QApplication>
@@ -288,12 +288,12 @@ TEST_F(DeleteClasses, ExitButtonChangesNothing)
     wb.emplace(workbook());
     Show_Delete_Dialog();
     ASSERT_TRUE(deleteDialog());
-    UserForm1 *first = deleteDialog();
+    DeleteDialog *first = deleteDialog();
     Show_Delete_Dialog();  // chosen again from the menu: the same dialog
     EXPECT_EQ(deleteDialog(), first);
     int open = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
-        open += qobject_cast<UserForm1 *>(w) != nullptr;
+        open += qobject_cast<DeleteDialog *>(w) != nullptr;
     EXPECT_EQ(open, 1);
     EXPECT_EQ(deleteDialog()->CommandButton1->text(), QStringLiteral("确定"));
     deleteDialog()->CommandButton2->click();

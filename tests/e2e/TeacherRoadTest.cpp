@@ -14,7 +14,7 @@
 #include "Fonts.h"
 #include "Toolbar.h"
 #include "MenuHost.h"
-#include "Form22.h"
+#include "SettingsDialog.h"
 #include "WelcomeWindow.h"
 #include "Form51.h"
 #include "GenerateClassSheets.h"
@@ -25,7 +25,7 @@
 #include "RelinkDataSheet.h"
 #include "ReportCardSetup.h"
 #include "Session.h"
-#include "UserForm1.h"
+#include "DeleteDialog.h"
 #include "UserForm6.h"
 #include "UserForm7.h"
 #include "WindowsDir.h"
@@ -200,7 +200,7 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
 
     MenuHost *menus = MenuHost::instance();
     chooseFromMenu(toolbar->Button8, menus->kv_file, menus->kv1, QStringLiteral("03-menu-tools"));
-    QPointer<Form22> settings = shownWindow<Form22>();
+    QPointer<SettingsDialog> settings = shownWindow<SettingsDialog>();
     ASSERT_TRUE(settings);
     settings->Text1->setText(QStringLiteral("青山中学"));
     settings->Text3->setText(QStringLiteral("初二"));
@@ -365,7 +365,7 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
 
     // ---- Delete the class set-up. ----
     chooseFromMenu(toolbar->Button8, menus->kv_file, menus->kv2, QStringLiteral("11-menu-tools-delete"));
-    QPointer<UserForm1> confirm = shownWindow<UserForm1>();
+    QPointer<DeleteDialog> confirm = shownWindow<DeleteDialog>();
     ASSERT_TRUE(confirm);
     screenshot(QStringLiteral("12-delete-dialog"));
     QTest::mouseClick(confirm->CommandButton1, Qt::LeftButton);

@@ -6,7 +6,7 @@
 #include "CommentCommands.h"
 #include "ClassCount.h"
 #include "FaultSupport.h"
-#include "Form22.h"
+#include "SettingsDialog.h"
 #include "GoToClass.h"
 #include "Layout.h"
 #include "ReportCardSetup.h"
@@ -70,7 +70,7 @@ TEST(BadInput, SettingsDialogRefusesAnyClassCountButAWholeNumberAndStoresTextsAs
         const QByteArray before = fileHash(own.path);
         const QVariant schoolBefore = wb->sheets(MainSheet).range(SchoolCell).value();
         script.clear();
-        Form22 *dialog = Show_Settings_Dialog();
+        SettingsDialog *dialog = Show_Settings_Dialog();
         dialog->Combo2->setEditText(input.text);
         dialog->Text1->setText(QStringLiteral("不该写入"));
         dialog->Command2->click();
@@ -90,7 +90,7 @@ TEST(BadInput, SettingsDialogRefusesAnyClassCountButAWholeNumberAndStoresTextsAs
     for (const BadInput &input : badInputs()) {
         SCOPED_TRACE(input.label);
         script.clear();
-        Form22 *dialog = Show_Settings_Dialog();
+        SettingsDialog *dialog = Show_Settings_Dialog();
         dialog->Combo2->setEditText(QStringLiteral("3"));
         for (QLineEdit *box : {dialog->Text1, dialog->Text3, dialog->subjectNameBoxes[0], dialog->fullMarkBoxes[11]})
             box->setText(input.text);

@@ -3,12 +3,12 @@
 
 #include "FaultSupport.h"
 #include "MenuHost.h"
-#include "Form22.h"
+#include "SettingsDialog.h"
 #include "GoToClass.h"
 #include "Layout.h"
 #include "RelinkDataSheet.h"
 #include "StartSession.h"
-#include "UserForm1.h"
+#include "DeleteDialog.h"
 #include "UserForm6.h"
 #include "UserForm7.h"
 
@@ -123,13 +123,13 @@ TEST(CalcGone, EveryCommandAfterwardsReportsItAndTheSavedFileIsIntact)
         {"重设数据表", [] { Reset_Data_Sheet_Menu(nullptr); }},
         {"设置但不生成班级", [] {
              // The dialog reads the settings first: a message, and it does not open.
-             if (Form22 *dialog = Show_Settings_Dialog()) {
+             if (SettingsDialog *dialog = Show_Settings_Dialog()) {
                  dialog->Command2->click();
                  dialog->close();
              }
          }},
         {"设置且生成班级", [] {
-             if (Form22 *dialog = Show_Settings_Dialog()) {
+             if (SettingsDialog *dialog = Show_Settings_Dialog()) {
                  dialog->Command1->click();
                  dialog->close();
              }

@@ -6,7 +6,7 @@
 #include "FileHash.h"
 #include "Toolbar.h"
 #include "MenuHost.h"
-#include "Form22.h"
+#include "SettingsDialog.h"
 #include "Layout.h"
 #include "MessageBox.h"
 #include "OwnSession.h"
@@ -18,7 +18,7 @@
 #include "Settings.h"
 #include "SofficeFixture.h"
 #include "UnoSession.h"
-#include "UserForm1.h"
+#include "DeleteDialog.h"
 #include "UserForm7.h"
 
 #include <com/sun/star/frame/TerminationVetoException.hpp>
@@ -67,7 +67,7 @@ TEST(ClosedWorkbook, EveryCommandSaysSoAndOffersToReopenWithoutCrashing)
         {"设置但不生成班级", [] {
              // The dialog reads the workbook's settings as it opens, so the
              // question comes then and 取消 leaves it unopened.
-             Form22 *dialog = Show_Settings_Dialog();
+             SettingsDialog *dialog = Show_Settings_Dialog();
              if (dialog) {
                  dialog->Command2->click();
                  dialog->close();

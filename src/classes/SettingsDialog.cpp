@@ -1,4 +1,4 @@
-#include "Form22.h"
+#include "SettingsDialog.h"
 
 #include "Fonts.h"
 #include "MessageBox.h"
@@ -67,11 +67,11 @@ constexpr std::array<SlotBoxes, layout::SubjectCount> SlotBoxNumbers = {{
     {19, 20}, {18, 23}, {25, 26}, {21, 22}, {24, 29}, {27, 28},
 }};
 
-QPointer<Form22> settingsDialog;
+QPointer<SettingsDialog> settingsDialog;
 
 }  // namespace
 
-Form22::Form22(QWidget *parent) : QDialog(parent)
+SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Form22"));
@@ -153,15 +153,15 @@ Form22::Form22(QWidget *parent) : QDialog(parent)
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(Command1, &QPushButton::clicked, this, &Form22::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form22::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &Form22::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &Form22::Command4_Click);
+    connect(Command1, &QPushButton::clicked, this, &SettingsDialog::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &SettingsDialog::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &SettingsDialog::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &SettingsDialog::Command4_Click);
 
     Form_Load();
 }
 
-void Form22::Form_Load()
+void SettingsDialog::Form_Load()
 {
     for (int n = 1; n <= layout::MaxClasses; ++n)
         Combo2->addItem(QString::number(n));
@@ -170,7 +170,7 @@ void Form22::Form_Load()
     showSettings(ClassSettings::defaults());
 }
 
-void Form22::showSettings(const ClassSettings &s)
+void SettingsDialog::showSettings(const ClassSettings &s)
 {
     Text1->setText(s.school);
     Combo2->setEditText(s.classCount);
@@ -182,7 +182,7 @@ void Form22::showSettings(const ClassSettings &s)
     }
 }
 
-ClassSettings Form22::settings() const
+ClassSettings SettingsDialog::settings() const
 {
     ClassSettings s;
     s.school = Text1->text();
@@ -196,7 +196,7 @@ ClassSettings Form22::settings() const
     return s;
 }
 
-void Form22::Command1_Click()
+void SettingsDialog::Command1_Click()
 {
     const ClassSettings typed = settings();
     session::runHandler(this, [&] { Set_And_Generate(*xlApp, *wb, typed, this); });
@@ -204,7 +204,7 @@ void Form22::Command1_Click()
 
 // The dialog closes only once the settings are written and saved, so that a
 // refusal or a failed save keeps what was typed.
-void Form22::Command2_Click()
+void SettingsDialog::Command2_Click()
 {
     const ClassSettings typed = settings();
     bool done = false;
@@ -213,7 +213,7 @@ void Form22::Command2_Click()
         close();
 }
 
-void Form22::Command3_Click()
+void SettingsDialog::Command3_Click()
 {
     int classCount = 0;
     if (session::runHandler(this, [&] { classCount = Relink_And_Save(*xlApp, *wb); })) {
@@ -222,9 +222,9 @@ void Form22::Command3_Click()
     }
 }
 
-void Form22::Command4_Click() { close(); }
+void SettingsDialog::Command4_Click() { close(); }
 
-Form22 *Show_Settings_Dialog()
+SettingsDialog *Show_Settings_Dialog()
 {
     if (!settingsDialog) {
         // The boxes show what the workbook holds, so that a button writes
@@ -232,7 +232,7 @@ Form22 *Show_Settings_Dialog()
         ClassSettings current = ClassSettings::defaults();
         if (wb && !session::runHandler(nullptr, [&] { current = Read_Settings(*wb); }))
             return nullptr;
-        settingsDialog = new Form22;
+        settingsDialog = new SettingsDialog;
         settingsDialog->showSettings(current);
     }
     settingsDialog->show();

@@ -1,4 +1,5 @@
 #pragma once
+// SettingsDialog (Qt object name "Form22").
 // The settings dialog "设置": school, grade, examination, class count and the
 // twelve subjects with their full marks. It opens with what the workbook's
 // settings cells hold.
@@ -16,10 +17,10 @@ class QPushButton;
 
 namespace quorvane {
 
-class Form22 : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Form22(QWidget *parent = nullptr);
+    explicit SettingsDialog(QWidget *parent = nullptr);
 
     QLabel *Label1, *Label2, *Label3, *Label4;
     QLineEdit *Text1;   // school
@@ -57,6 +58,6 @@ private:
 // when it is not open, filled from the session's workbook (the defaults when
 // there is none). Returns it; nothing when the workbook could not be read,
 // which has been told in a message.
-Form22 *Show_Settings_Dialog();
+SettingsDialog *Show_Settings_Dialog();
 
 }  // namespace quorvane

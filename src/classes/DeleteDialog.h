@@ -1,4 +1,5 @@
 #pragma once
+// DeleteDialog (Qt object name "UserForm1").
 // The warning dialog of "删除班级设置": nothing happens until "确定".
 
 #include <QDialog>
@@ -8,10 +9,10 @@ class QPushButton;
 
 namespace quorvane {
 
-class UserForm1 : public QDialog {
+class DeleteDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit UserForm1(QWidget *parent = nullptr);
+    explicit DeleteDialog(QWidget *parent = nullptr);
 
     QLabel *Label3;
     QLabel *Label1;
@@ -26,6 +27,6 @@ public slots:
 
 // The menu item "删除班级设置": the one delete dialog, created on first use.
 void Show_Delete_Dialog(QWidget *parent = nullptr);
-UserForm1 *deleteDialog();  // the open dialog, if any
+DeleteDialog *deleteDialog();  // the open dialog, if any
 
 }  // namespace quorvane

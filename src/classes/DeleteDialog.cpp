@@ -1,4 +1,4 @@
-#include "UserForm1.h"
+#include "DeleteDialog.h"
 
 #include "DeleteClassSettings.h"
 #include "Fonts.h"
@@ -16,7 +16,7 @@ using platform::twipsRect;
 
 namespace {
 
-QPointer<UserForm1> theDialog;
+QPointer<DeleteDialog> theDialog;
 
 QLabel *label(QWidget *parent, const QString &text, const char *name, double pointSize, const QColor &colour)
 {
@@ -32,7 +32,7 @@ QLabel *label(QWidget *parent, const QString &text, const char *name, double poi
 
 }  // namespace
 
-UserForm1::UserForm1(QWidget *parent) : QDialog(parent)
+DeleteDialog::DeleteDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("UserForm1"));
     setWindowTitle(QStringLiteral("删除班级设置"));
@@ -56,11 +56,11 @@ UserForm1::UserForm1(QWidget *parent) : QDialog(parent)
     CommandButton2->setGeometry(twipsRect(3120, 2280, 1440, 540));
     CommandButton2->setDefault(true);  // Enter does not delete by accident
 
-    connect(CommandButton1, &QPushButton::clicked, this, &UserForm1::CommandButton1_Click);
-    connect(CommandButton2, &QPushButton::clicked, this, &UserForm1::CommandButton2_Click);
+    connect(CommandButton1, &QPushButton::clicked, this, &DeleteDialog::CommandButton1_Click);
+    connect(CommandButton2, &QPushButton::clicked, this, &DeleteDialog::CommandButton2_Click);
 }
 
-void UserForm1::CommandButton1_Click()
+void DeleteDialog::CommandButton1_Click()
 {
     DeletionReport report;
     const bool done = session::runHandler(this, [&] {
@@ -74,17 +74,17 @@ void UserForm1::CommandButton1_Click()
         platform::msgBox(owner, deletionMessage(report), platform::ProgramTitle);
 }
 
-void UserForm1::CommandButton2_Click() { close(); }
+void DeleteDialog::CommandButton2_Click() { close(); }
 
 void Show_Delete_Dialog(QWidget *parent)
 {
     if (!theDialog)
-        theDialog = new UserForm1(parent);
+        theDialog = new DeleteDialog(parent);
     theDialog->show();
     theDialog->raise();
     theDialog->activateWindow();
 }
 
-UserForm1 *deleteDialog() { return theDialog; }
+DeleteDialog *deleteDialog() { return theDialog; }
 
 }  // namespace quorvane
