@@ -14,7 +14,7 @@
 #include "ReportCardPdf.h"
 #include "SlipsDialog.h"
 #include "DeleteDialog.h"
-#include "UserForm6.h"
+#include "PaperAnalysisDialog.h"
 #include "UserForm7.h"
 #include "WorkbookFileOffer.h"
 

@@ -5,7 +5,7 @@
 #include "PaperStatistics.h"
 #include "Session.h"
 #include "SofficeFixture.h"
-#include "UserForm6.h"
+#include "PaperAnalysisDialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -157,7 +157,7 @@ TEST_F(PaperAnalysis, UnusableInputsAreRefusedBeforeAnythingIsWritten)
     workbook().sheets(MainSheet).range("D32").setValue(QStringLiteral("满分"));  // 政治: not a number
     const CellTable before = ratesSheet();
     Show_Paper_Analysis_Dialog();
-    QPointer<UserForm6> dialog = paperAnalysisDialog();
+    QPointer<PaperAnalysisDialog> dialog = paperAnalysisDialog();
     ASSERT_TRUE(dialog);
     const struct { const char *cls; const char16_t *subject; } cases[] = {
         {"", u"外语"}, {" 3", u"外语"}, {"3 ", u"外语"}, {"4", u"外语"}, {"0", u"外语"}, {"-1", u"外语"},
@@ -183,7 +183,7 @@ TEST_F(PaperAnalysis, DialogListsTheThirteenEntriesAndTheClassHint)
 {
     workbook().sheets(MainSheet).range("A38").setValue(QVariant());  // a blank slot keeps its place
     Show_Paper_Analysis_Dialog();
-    UserForm6 *dialog = paperAnalysisDialog();
+    PaperAnalysisDialog *dialog = paperAnalysisDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("查试卷分析"));
     ASSERT_EQ(dialog->ComboBox1->count(), 13);
@@ -215,7 +215,7 @@ TEST_F(PaperAnalysis, DialogListsTheThirteenEntriesAndTheClassHint)
 TEST_F(PaperAnalysis, ConfirmRefusesWithAMessageOrWritesAndCloses)
 {
     Show_Paper_Analysis_Dialog();
-    QPointer<UserForm6> dialog = paperAnalysisDialog();
+    QPointer<PaperAnalysisDialog> dialog = paperAnalysisDialog();
     dialog->TextBox3->setText(QStringLiteral("9"));
     dialog->ComboBox1->setEditText(Subject3);
     QTest::mouseClick(dialog->CommandButton1, Qt::LeftButton);

@@ -26,7 +26,7 @@
 #include "ReportCardSetup.h"
 #include "Session.h"
 #include "DeleteDialog.h"
-#include "UserForm6.h"
+#include "PaperAnalysisDialog.h"
 #include "UserForm7.h"
 #include "WindowsDir.h"
 #include "WireCommands.h"
@@ -284,7 +284,7 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
 
     // ---- Paper analysis of class 3 in 英语. ----
     chooseFromMenu(toolbar->Button1, menus->df, menus->hh2, QStringLiteral("06-menu-sheets-analysis"));
-    QPointer<UserForm6> analysis = shownWindow<UserForm6>();
+    QPointer<PaperAnalysisDialog> analysis = shownWindow<PaperAnalysisDialog>();
     ASSERT_TRUE(analysis);
     EXPECT_TRUE(analysis->Label3->text().contains(u'5')) << analysis->Label3->text().toStdString();
     ASSERT_GE(analysis->ComboBox1->findText(QStringLiteral("英语")), 0) << "the changed subject is offered";

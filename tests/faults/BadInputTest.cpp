@@ -10,7 +10,7 @@
 #include "GoToClass.h"
 #include "Layout.h"
 #include "ReportCardSetup.h"
-#include "UserForm6.h"
+#include "PaperAnalysisDialog.h"
 #include "UserForm7.h"
 #include "frmLogin.h"
 
@@ -154,7 +154,7 @@ TEST_F(BadInputOnTemplate, PaperAnalysisRefusesBadClassesAndSubjectsBeforeWritin
             SCOPED_TRACE(std::string(input.label) + (classBox ? " in TextBox3" : " in ComboBox1"));
             script.clear();
             Show_Paper_Analysis_Dialog();
-            UserForm6 *dialog = paperAnalysisDialog();
+            PaperAnalysisDialog *dialog = paperAnalysisDialog();
             ASSERT_TRUE(dialog);
             dialog->TextBox3->setText(classBox ? input.text : QStringLiteral("1"));
             dialog->ComboBox1->setEditText(classBox ? subject : input.text);

@@ -9,7 +9,7 @@
 #include "RelinkDataSheet.h"
 #include "StartSession.h"
 #include "DeleteDialog.h"
-#include "UserForm6.h"
+#include "PaperAnalysisDialog.h"
 #include "UserForm7.h"
 
 #include <QApplication>

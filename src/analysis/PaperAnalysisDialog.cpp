@@ -1,4 +1,4 @@
-#include "UserForm6.h"
+#include "PaperAnalysisDialog.h"
 
 #include "Fonts.h"
 #include "Layout.h"
@@ -20,7 +20,7 @@ using platform::twipsRect;
 
 namespace {
 
-QPointer<UserForm6> theDialog;
+QPointer<PaperAnalysisDialog> theDialog;
 
 void setLook(QWidget *w, double pointSize, const QColor &colour)
 {
@@ -36,7 +36,7 @@ const QColor Teal(0, 64, 64);
 
 }  // namespace
 
-UserForm6::UserForm6(QWidget *parent) : QDialog(parent)
+PaperAnalysisDialog::PaperAnalysisDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("UserForm6"));
     setWindowTitle(QStringLiteral("查试卷分析"));
@@ -84,11 +84,11 @@ UserForm6::UserForm6(QWidget *parent) : QDialog(parent)
     setTabOrder(CommandButton2, TextBox3);
     ComboBox1->setFocus();
 
-    connect(CommandButton1, &QPushButton::clicked, this, &UserForm6::CommandButton1_Click);
-    connect(CommandButton2, &QPushButton::clicked, this, &UserForm6::CommandButton2_Click);
+    connect(CommandButton1, &QPushButton::clicked, this, &PaperAnalysisDialog::CommandButton1_Click);
+    connect(CommandButton2, &QPushButton::clicked, this, &PaperAnalysisDialog::CommandButton2_Click);
 }
 
-bool UserForm6::UserForm_Initialize()
+bool PaperAnalysisDialog::UserForm_Initialize()
 {
     return session::runHandler(this, [&] {
         Worksheet main = wb->sheets(layout::MainSheet);
@@ -102,7 +102,7 @@ bool UserForm6::UserForm_Initialize()
     });
 }
 
-void UserForm6::CommandButton1_Click()
+void PaperAnalysisDialog::CommandButton1_Click()
 {
     const QString classText = TextBox3->text();
     const QString subject = ComboBox1->currentText();
@@ -120,12 +120,12 @@ void UserForm6::CommandButton1_Click()
         close();
 }
 
-void UserForm6::CommandButton2_Click() { close(); }
+void PaperAnalysisDialog::CommandButton2_Click() { close(); }
 
 void Show_Paper_Analysis_Dialog(QWidget *parent)
 {
     if (!theDialog || !theDialog->isVisible()) {  // a closed one is on its way out
-        theDialog = new UserForm6(parent);
+        theDialog = new PaperAnalysisDialog(parent);
         // An empty list would offer nothing to analyse: the message has said why.
         if (!theDialog->UserForm_Initialize()) {
             delete theDialog;
@@ -137,6 +137,6 @@ void Show_Paper_Analysis_Dialog(QWidget *parent)
     theDialog->activateWindow();
 }
 
-UserForm6 *paperAnalysisDialog() { return theDialog; }
+PaperAnalysisDialog *paperAnalysisDialog() { return theDialog; }
 
 }  // namespace quorvane

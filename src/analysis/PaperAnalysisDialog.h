@@ -1,4 +1,5 @@
 #pragma once
+// PaperAnalysisDialog (Qt object name "UserForm6").
 // "查试卷分析": names the class and the subject whose paper is analysed.
 
 #include <QDialog>
@@ -10,10 +11,10 @@ class QPushButton;
 
 namespace quorvane {
 
-class UserForm6 : public QDialog {
+class PaperAnalysisDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit UserForm6(QWidget *parent = nullptr);
+    explicit PaperAnalysisDialog(QWidget *parent = nullptr);
 
     QLabel *Label1;
     QLineEdit *TextBox3;  // class
@@ -35,6 +36,6 @@ public slots:
 // The menu item "试卷分析": the one dialog, created and initialised on first
 // use; it does not open when its lists cannot be read.
 void Show_Paper_Analysis_Dialog(QWidget *parent = nullptr);
-UserForm6 *paperAnalysisDialog();  // the open dialog, if any
+PaperAnalysisDialog *paperAnalysisDialog();  // the open dialog, if any
 
 }  // namespace quorvane
