@@ -15,7 +15,7 @@
 #include "SlipsDialog.h"
 #include "DeleteDialog.h"
 #include "PaperAnalysisDialog.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 #include "WorkbookFileOffer.h"
 
 namespace quorvane {

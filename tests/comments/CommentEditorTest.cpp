@@ -6,7 +6,7 @@
 #include "MessageBox.h"
 #include "Session.h"
 #include "SofficeFixture.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +21,7 @@ namespace {
 
 using namespace layout;
 
-class CommentEditor : public test::WorkbookTest {
+class TheCommentEditor : public test::WorkbookTest {
 protected:
     void SetUp() override
     {
@@ -41,7 +41,7 @@ protected:
     {
         delete editor;
         wb.emplace(workbook());
-        editor = new UserForm7;
+        editor = new CommentEditor;
         editor->UserForm_Initialize();
     }
     QVariant commentCell(const QString &address) { return workbook().sheets(CommentSheet).range(address).value(); }
@@ -57,10 +57,10 @@ protected:
     }
 
     platform::MessageScript script;
-    UserForm7 *editor = nullptr;
+    CommentEditor *editor = nullptr;
 };
 
-TEST_F(CommentEditor, NumberBoxShowsTheStudentOrNothing)
+TEST_F(TheCommentEditor, NumberBoxShowsTheStudentOrNothing)
 {
     editor->TextBox12->setText(QStringLiteral("2"));
     EXPECT_EQ(editor->TextBox14->text(), QStringLiteral("李四"));
@@ -74,7 +74,7 @@ TEST_F(CommentEditor, NumberBoxShowsTheStudentOrNothing)
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(CommentEditor, SaveWritesCommentAndGradeToDiskAndFetchReadsThemBack)
+TEST_F(TheCommentEditor, SaveWritesCommentAndGradeToDiskAndFetchReadsThemBack)
 {
     const QString comment = QStringLiteral("你很聪明，也很可爱。\n希望你继续努力。");
     editor->TextBox12->setText(QStringLiteral("2"));
@@ -94,7 +94,7 @@ TEST_F(CommentEditor, SaveWritesCommentAndGradeToDiskAndFetchReadsThemBack)
     EXPECT_EQ(row[0][1], QVariant(QStringLiteral("李四")));
 }
 
-TEST_F(CommentEditor, FetchAndTypingANewNumberKeepTheComment)
+TEST_F(TheCommentEditor, FetchAndTypingANewNumberKeepTheComment)
 {
     Worksheet sheet = workbook().sheets(CommentSheet);
     sheet.range(QStringLiteral("AM3")).setValue(QStringLiteral("李四的评语。"));
@@ -118,7 +118,7 @@ TEST_F(CommentEditor, FetchAndTypingANewNumberKeepTheComment)
     EXPECT_TRUE(editor->TextBox13->toPlainText().isEmpty());
 }
 
-TEST_F(CommentEditor, RefusalsFollowTheMessageTable)
+TEST_F(TheCommentEditor, RefusalsFollowTheMessageTable)
 {
     struct Case {
         const char *button;
@@ -158,21 +158,21 @@ TEST_F(CommentEditor, RefusalsFollowTheMessageTable)
     EXPECT_FALSE(commentCell(QStringLiteral("D4")).isValid());
 }
 
-TEST_F(CommentEditor, TheToolbarOpensOneEditorAtATime)
+TEST_F(TheCommentEditor, TheToolbarOpensOneEditorAtATime)
 {
     Show_Comment_Editor();
-    QPointer<UserForm7> first = commentEditor();
+    QPointer<CommentEditor> first = commentEditor();
     ASSERT_TRUE(first);
     Show_Comment_Editor();
     EXPECT_EQ(commentEditor(), first.data());
     int open = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
-        open += qobject_cast<UserForm7 *>(w) != nullptr && w != editor;
+        open += qobject_cast<CommentEditor *>(w) != nullptr && w != editor;
     EXPECT_EQ(open, 1);
     delete first.data();
 }
 
-TEST_F(CommentEditor, PreviousAndNextShowTheWholeRow)
+TEST_F(TheCommentEditor, PreviousAndNextShowTheWholeRow)
 {
     workbook().sheets(CommentSheet).range(QStringLiteral("D2")).setValue(QStringLiteral("优"));
     workbook().sheets(CommentSheet).range(QStringLiteral("AM2")).setValue(QStringLiteral("张三的评语。"));
@@ -205,7 +205,7 @@ namespace quorvane {
 namespace {
 
 // Enter never reaches a button: in the number box it looks the student up.
-TEST_F(CommentEditor, EnterLooksUpAndNoButtonIsDefault)
+TEST_F(TheCommentEditor, EnterLooksUpAndNoButtonIsDefault)
 {
     for (QPushButton *b : editor->findChildren<QPushButton *>()) {
         EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
@@ -226,7 +226,7 @@ TEST_F(CommentEditor, EnterLooksUpAndNoButtonIsDefault)
 
 // The boxes show the student before the message about them: the commands
 // hand their messages back, the editor shows them after filling the boxes.
-TEST_F(CommentEditor, MessagesComeAfterTheBoxesShowTheStudent)
+TEST_F(TheCommentEditor, MessagesComeAfterTheBoxesShowTheStudent)
 {
     CommentEditorState state{QStringLiteral("1")};
     Next_Student(workbook(), state);  // to 2, who has no comment yet
@@ -242,15 +242,15 @@ TEST_F(CommentEditor, MessagesComeAfterTheBoxesShowTheStudent)
 }
 
 // Closing with a typed comment asks; 取消 keeps the editor, 是 saves, 否 drops it.
-TEST_F(CommentEditor, ClosingWithAnUnsavedCommentAsks)
+TEST_F(TheCommentEditor, ClosingWithAnUnsavedCommentAsks)
 {
-    QPointer<UserForm7> form = editor;
+    QPointer<CommentEditor> form = editor;
     editor->show();
     editor->TextBox12->setText(QStringLiteral("2"));
     editor->TextBox13->setPlainText(QStringLiteral("乐于助人。"));
     script.answerQuestion(platform::Answer::Cancel);
     editor->close();
-    EXPECT_EQ(script.questions(), QStringList{UserForm7::UnsavedCommentQuestion});
+    EXPECT_EQ(script.questions(), QStringList{CommentEditor::UnsavedCommentQuestion});
     EXPECT_TRUE(editor->isVisible());
 
     script.answerQuestion(platform::Answer::Yes);

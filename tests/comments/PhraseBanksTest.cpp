@@ -1,7 +1,7 @@
 // The phrase lists as the editor's boxes receive them, and picking from them.
 
 #include "PhraseBanks.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -85,7 +85,7 @@ class PhrasePicking : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        editor = new UserForm7;
+        editor = new CommentEditor;
         editor->UserForm_Initialize();
     }
     void TearDown() override { delete editor; }
@@ -101,7 +101,7 @@ protected:
     }
     int find(PhraseSource *source, const QString &text) { return int(source->toPlainText().indexOf(text)); }
 
-    UserForm7 *editor = nullptr;
+    CommentEditor *editor = nullptr;
 };
 
 TEST_F(PhrasePicking, InsertsExactlyTheSelectionAtTheInsertionPoint)

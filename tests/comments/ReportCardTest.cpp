@@ -7,7 +7,7 @@
 #include "ShownClass.h"
 #include "Session.h"
 #include "Settings.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -34,7 +34,7 @@ protected:
         comments().range(QStringLiteral("AM2")).setValue(QStringLiteral("一直很努力。"));
         book.save();
         wb.emplace(book);
-        editor = new UserForm7;
+        editor = new CommentEditor;
         editor->UserForm_Initialize();
     }
     void TearDown() override
@@ -53,7 +53,7 @@ protected:
     }
 
     platform::MessageScript script;
-    UserForm7 *editor = nullptr;
+    CommentEditor *editor = nullptr;
 };
 
 TEST_F(ReportCards, SwitchRewritesBothSheetsAndKeepsTheComments)

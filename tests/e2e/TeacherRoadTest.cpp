@@ -27,7 +27,7 @@
 #include "Session.h"
 #include "DeleteDialog.h"
 #include "PaperAnalysisDialog.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 #include "WindowsDir.h"
 #include "WireCommands.h"
 
@@ -312,7 +312,7 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
 
     // ---- Comments: point the report cards at class 3, write one comment. ----
     QTest::mouseClick(toolbar->Button5, Qt::LeftButton);
-    QPointer<UserForm7> editor = shownWindow<UserForm7>();
+    QPointer<CommentEditor> editor = shownWindow<CommentEditor>();
     ASSERT_TRUE(editor);
     editor->ComboBox2->setCurrentIndex(editor->ComboBox2->findText(QStringLiteral("3")));
     editor->MultiPage4->setCurrentIndex(1);

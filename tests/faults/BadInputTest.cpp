@@ -11,7 +11,7 @@
 #include "Layout.h"
 #include "ReportCardSetup.h"
 #include "PaperAnalysisDialog.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 #include "frmLogin.h"
 
 #include <QApplication>
@@ -173,7 +173,7 @@ TEST_F(BadInputOnTemplate, CommentEditorRefusesBadNumbersAndStoresCommentsAndGra
 {
     Worksheet comments = workbook().sheets(CommentSheet);
     Show_Comment_Editor();
-    UserForm7 *editor = commentEditor();
+    CommentEditor *editor = commentEditor();
     ASSERT_TRUE(editor);
 
     // The number box: nothing but a whole number from 1 is saved under.
@@ -225,7 +225,7 @@ TEST_F(BadInputOnTemplate, CommentEditorRefusesBadNumbersAndStoresCommentsAndGra
 TEST_F(BadInputOnTemplate, ReportCardPageRefusesBadClassesAndStoresTheTeacherAsText)
 {
     Show_Comment_Editor();
-    UserForm7 *editor = commentEditor();
+    CommentEditor *editor = commentEditor();
     ASSERT_TRUE(editor);
     const QByteArray before = fileHash(path());
     for (const BadInput &input : badInputs()) {

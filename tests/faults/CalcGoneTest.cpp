@@ -10,7 +10,7 @@
 #include "StartSession.h"
 #include "DeleteDialog.h"
 #include "PaperAnalysisDialog.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -146,7 +146,7 @@ TEST(CalcGone, EveryCommandAfterwardsReportsItAndTheSavedFileIsIntact)
          }},
         {"写评语 保存", [] {
              Show_Comment_Editor();
-             UserForm7 *editor = commentEditor();
+             CommentEditor *editor = commentEditor();
              editor->TextBox12->setText(QStringLiteral("1"));
              editor->TextBox13->setPlainText(QStringLiteral("学习认真。"));
              editor->CommandButton4->click();

@@ -14,7 +14,7 @@
 #include "ProgressDialog.h"
 #include "ReportCardSetup.h"
 #include "Session.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 #include "WireCommands.h"
 
 #include <QApplication>
@@ -174,7 +174,7 @@ TEST_F(HistoryDialogs, CommentEditorShowsTheStudentsGradeRankAcrossExams)
     ASSERT_EQ(Archive_Exam(workbook(), QStringLiteral("期末"), QDate(2026, 12, 1), false).outcome, ArchiveReport::Archived);
 
     Show_Comment_Editor();
-    UserForm7 *editor = commentEditor();
+    CommentEditor *editor = commentEditor();
     auto *line = editor->findChild<QLabel *>(QStringLiteral("rankHistory"));
     ASSERT_TRUE(line);
     editor->TextBox12->setText(QStringLiteral("1"));

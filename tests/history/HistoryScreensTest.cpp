@@ -10,7 +10,7 @@
 #include "ProgressDialog.h"
 #include "RankHistory.h"
 #include "Session.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 
 #include <QApplication>
 #include <QDir>

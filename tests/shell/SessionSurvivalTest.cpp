@@ -19,7 +19,7 @@
 #include "SofficeFixture.h"
 #include "UnoSession.h"
 #include "DeleteDialog.h"
-#include "UserForm7.h"
+#include "CommentEditor.h"
 
 #include <com/sun/star/frame/TerminationVetoException.hpp>
 #include <com/sun/star/frame/XTerminateListener.hpp>

@@ -1,4 +1,5 @@
 #pragma once
+// CommentEditor (Qt object name "UserForm7").
 // The comment editor: the teacher writes each student's comment from phrase
 // lists, sets the conduct grade and saves both into "写评语"; its page
 // "确定" points the comment and report-card sheets at a class.
@@ -30,10 +31,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-class UserForm7 : public QDialog {
+class CommentEditor : public QDialog {
     Q_OBJECT
 public:
-    explicit UserForm7(QWidget *parent = nullptr);
+    explicit CommentEditor(QWidget *parent = nullptr);
 
     QLabel *Label3;
     QLineEdit *TextBox12;  // the student's sequence number
@@ -94,7 +95,7 @@ private:
 
 // The toolbar's "写评语": the one comment editor, created on first use.
 void Show_Comment_Editor(QWidget *parent = nullptr);
-UserForm7 *commentEditor();  // the open editor, if any
+CommentEditor *commentEditor();  // the open editor, if any
 
 // Set by the program: the line under the displays about student n of the
 // class "写评语" shows (their grade rank across the archived exams); empty

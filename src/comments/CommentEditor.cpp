@@ -1,4 +1,4 @@
-#include "UserForm7.h"
+#include "CommentEditor.h"
 
 #include "Fonts.h"
 #include "MessageBox.h"
@@ -31,12 +31,12 @@ void PhraseSource::mouseReleaseEvent(QMouseEvent *event)
 
 namespace {
 
-QPointer<UserForm7> theEditor;
+QPointer<CommentEditor> theEditor;
 
 // Keeps `line` on the looked-up student: once per change of the number or of
 // a display, after the lookup has finished. The line is extra information, so
 // a failing read leaves it empty and says nothing.
-void followRankHistory(UserForm7 *editor, QLabel *line)
+void followRankHistory(CommentEditor *editor, QLabel *line)
 {
     auto pending = std::make_shared<bool>(false);
     auto refresh = [editor, line, pending] {
@@ -111,7 +111,7 @@ QWidget *page(QTabWidget *pages, const QString &caption, const QString &tip = {}
 
 }  // namespace
 
-UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
+CommentEditor::CommentEditor(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("UserForm7"));
     setWindowTitle(QStringLiteral("写评语"));
@@ -222,25 +222,25 @@ UserForm7::UserForm7(QWidget *parent) : QDialog(parent)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(TextBox12, &QLineEdit::returnPressed, this, &UserForm7::TextBox12_Change);
+    connect(TextBox12, &QLineEdit::returnPressed, this, &CommentEditor::TextBox12_Change);
     connect(TextBox13, &QPlainTextEdit::textChanged, this, [this] {
         if (!fillingBoxes_)
             commentUnsaved_ = !TextBox13->toPlainText().trimmed().isEmpty();
     });
 
-    connect(TextBox12, &QLineEdit::textChanged, this, &UserForm7::TextBox12_Change);
+    connect(TextBox12, &QLineEdit::textChanged, this, &CommentEditor::TextBox12_Change);
     for (PhraseSource *box : phraseSources)
         connect(box, &PhraseSource::mouseUp, this, [this, box] { Pick_Phrase(box, TextBox13); });
-    connect(CommandButton4, &QPushButton::clicked, this, &UserForm7::CommandButton4_Click);
-    connect(CommandButton6, &QPushButton::clicked, this, &UserForm7::CommandButton6_Click);
-    connect(CommandButton5, &QPushButton::clicked, this, &UserForm7::CommandButton5_Click);
-    connect(CommandButton7, &QPushButton::clicked, this, &UserForm7::CommandButton7_Click);
-    connect(CommandButton2, &QPushButton::clicked, this, &UserForm7::CommandButton2_Click);
-    connect(CommandButton8, &QPushButton::clicked, this, &UserForm7::CommandButton8_Click);
+    connect(CommandButton4, &QPushButton::clicked, this, &CommentEditor::CommandButton4_Click);
+    connect(CommandButton6, &QPushButton::clicked, this, &CommentEditor::CommandButton6_Click);
+    connect(CommandButton5, &QPushButton::clicked, this, &CommentEditor::CommandButton5_Click);
+    connect(CommandButton7, &QPushButton::clicked, this, &CommentEditor::CommandButton7_Click);
+    connect(CommandButton2, &QPushButton::clicked, this, &CommentEditor::CommandButton2_Click);
+    connect(CommandButton8, &QPushButton::clicked, this, &CommentEditor::CommandButton8_Click);
     followRankHistory(this, rankHistory);
 }
 
-void UserForm7::UserForm_Initialize()
+void CommentEditor::UserForm_Initialize()
 {
     int i = 0;
     for (const PhraseBank &bank : phrasePages())
@@ -262,13 +262,13 @@ void UserForm7::UserForm_Initialize()
     ComboBox2->setEditText(QString());
 }
 
-CommentEditorState UserForm7::state() const
+CommentEditorState CommentEditor::state() const
 {
     return {TextBox12->text(), TextBox20->text(), TextBox14->text(), TextBox13->toPlainText(),
             ComboBox1->currentText()};
 }
 
-void UserForm7::showState(const CommentEditorState &s)
+void CommentEditor::showState(const CommentEditorState &s)
 {
     {
         const QSignalBlocker quiet(TextBox12);  // the command has looked the student up already
@@ -289,7 +289,7 @@ void UserForm7::showState(const CommentEditorState &s)
 
 // The boxes show what the command read before its messages say anything
 // about it.
-void UserForm7::runCommand(void (*command)(Workbook &, CommentEditorState &))
+void CommentEditor::runCommand(void (*command)(Workbook &, CommentEditorState &))
 {
     CommentEditorState s = state();
     session::runHandler(this, [&] { command(*wb, s); });
@@ -298,7 +298,7 @@ void UserForm7::runCommand(void (*command)(Workbook &, CommentEditorState &))
         platform::msgBox(this, text, platform::PlainTitle);
 }
 
-bool UserForm7::mayClose()
+bool CommentEditor::mayClose()
 {
     if (!commentUnsaved_ || TextBox13->toPlainText().trimmed().isEmpty())
         return true;
@@ -314,7 +314,7 @@ bool UserForm7::mayClose()
     return false;
 }
 
-void UserForm7::closeEvent(QCloseEvent *event)
+void CommentEditor::closeEvent(QCloseEvent *event)
 {
     if (!mayClose()) {
         event->ignore();
@@ -324,7 +324,7 @@ void UserForm7::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void UserForm7::reject()
+void CommentEditor::reject()
 {
     if (mayClose()) {
         commentUnsaved_ = false;  // answered already: closing asks no more
@@ -332,7 +332,7 @@ void UserForm7::reject()
     }
 }
 
-void UserForm7::TextBox12_Change()
+void CommentEditor::TextBox12_Change()
 {
     CommentEditorState s = state();
     if (studentNumber(s.number)) {
@@ -344,7 +344,7 @@ void UserForm7::TextBox12_Change()
     showState(s);
 }
 
-void UserForm7::CommandButton4_Click()
+void CommentEditor::CommandButton4_Click()
 {
     const CommentEditorState s = state();
     bool saved = false;
@@ -353,12 +353,12 @@ void UserForm7::CommandButton4_Click()
         commentUnsaved_ = false;
 }
 
-void UserForm7::CommandButton6_Click() { runCommand(&Fetch_Comment); }
-void UserForm7::CommandButton5_Click() { runCommand(&Previous_Student); }
-void UserForm7::CommandButton7_Click() { runCommand(&Next_Student); }
-void UserForm7::CommandButton2_Click() { close(); }
+void CommentEditor::CommandButton6_Click() { runCommand(&Fetch_Comment); }
+void CommentEditor::CommandButton5_Click() { runCommand(&Previous_Student); }
+void CommentEditor::CommandButton7_Click() { runCommand(&Next_Student); }
+void CommentEditor::CommandButton2_Click() { close(); }
 
-void UserForm7::CommandButton8_Click()
+void CommentEditor::CommandButton8_Click()
 {
     const QString choice = ComboBox2->currentText();
     const QString teacher = TextBox22->text();
@@ -368,7 +368,7 @@ void UserForm7::CommandButton8_Click()
 void Show_Comment_Editor(QWidget *parent)
 {
     if (!theEditor) {
-        theEditor = new UserForm7(parent);
+        theEditor = new CommentEditor(parent);
         theEditor->UserForm_Initialize();
     }
     theEditor->show();
@@ -376,7 +376,7 @@ void Show_Comment_Editor(QWidget *parent)
     theEditor->activateWindow();
 }
 
-UserForm7 *commentEditor() { return theEditor; }
+CommentEditor *commentEditor() { return theEditor; }
 
 std::function<QString(const Workbook &, int)> rankHistoryLine;
 
