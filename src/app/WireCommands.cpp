@@ -5,7 +5,7 @@
 #include "ClassReportDialog.h"
 #include "Commands.h"
 #include "SettingsDialog.h"
-#include "Form51.h"
+#include "ScreenSaver.h"
 #include "ImportCommands.h"
 #include "PasswordSettings.h"
 #include "ProgressDialog.h"

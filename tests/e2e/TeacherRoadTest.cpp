@@ -16,7 +16,7 @@
 #include "MenuHost.h"
 #include "SettingsDialog.h"
 #include "WelcomeWindow.h"
-#include "Form51.h"
+#include "ScreenSaver.h"
 #include "GenerateClassSheets.h"
 #include "GoToClass.h"
 #include "Layout.h"
@@ -274,7 +274,7 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
 
     // ---- "数学屏保": the screen saver starts with its message; unlocked again. ----
     menus->mnu_xx3->trigger();
-    QPointer<Form51> saver = openScreenSaver();
+    QPointer<ScreenSaver> saver = openScreenSaver();
     ASSERT_TRUE(saver);
     EXPECT_TRUE(saver->isVisible());
     EXPECT_EQ(messages().size(), 1);  // the start message

@@ -12,7 +12,7 @@
 #include "ReportCardSetup.h"
 #include "PaperAnalysisDialog.h"
 #include "CommentEditor.h"
-#include "frmLogin.h"
+#include "UnlockDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -255,8 +255,8 @@ TEST(BadInput, UnlockDialogTurnsEveryWrongPasswordAway)
 {
     platform::MessageScript script;
     QWidget saver;
-    frmLogin login(&saver);
-    QSignalSpy unlocked(&login, &frmLogin::unlocked);
+    UnlockDialog login(&saver);
+    QSignalSpy unlocked(&login, &UnlockDialog::unlocked);
     for (const BadInput &input : badInputs()) {
         SCOPED_TRACE(input.label);
         script.clear();

@@ -10,7 +10,7 @@
 #include "Toolbar.h"
 #include "WelcomeWindow.h"
 #include "StartSession.h"
-#include "Form51.h"
+#include "ScreenSaver.h"
 #include "MessageBox.h"
 #include "ScreenLock.h"
 #include "Session.h"
@@ -134,7 +134,7 @@ protected:
     }
     void TearDown() override
     {
-        if (Form51 *saver = openScreenSaver())
+        if (ScreenSaver *saver = openScreenSaver())
             saver->Unload();
         delete Toolbar::instance();
         QTest::qWait(100);
@@ -150,7 +150,7 @@ TEST_F(ScreenLock, TheToolbarStaysBelowTheSaverAndDoesNothing)
     Toolbar *toolbar = Toolbar::showToolbar();
     QTest::qWait(500);
     Show_Screen_Saver(nullptr);
-    Form51 *saver = openScreenSaver();
+    ScreenSaver *saver = openScreenSaver();
     ASSERT_TRUE(saver);
     QTest::qWait(500);
     ASSERT_TRUE(platform::screenLocked());
@@ -194,7 +194,7 @@ TEST_F(ScreenLock, ASecondStartWhileLockedShowsNothing)
     ASSERT_TRUE(first);
     Toolbar *toolbar = Toolbar::showToolbar();
     Show_Screen_Saver(nullptr);
-    Form51 *saver = openScreenSaver();
+    ScreenSaver *saver = openScreenSaver();
     QTest::qWait(500);
 
     QProcess second;
@@ -252,7 +252,7 @@ TEST_F(ScreenLock, AltTabAndForcedActivationLeaveTheSaverInFrontWithTheKeys)
     ASSERT_TRUE(calcWindow) << "Calc's window did not show";
 
     Show_Screen_Saver(nullptr);
-    Form51 *saver = openScreenSaver();
+    ScreenSaver *saver = openScreenSaver();
     ASSERT_TRUE(saver);
     QTest::qWait(800);
     // The saver, or its unlock dialog once a key has opened it.

@@ -1,4 +1,4 @@
-#include "Form51.h"
+#include "ScreenSaver.h"
 
 #include "FlowerPainter.h"
 #include "Fonts.h"
@@ -6,7 +6,7 @@
 #include "ScreenLock.h"
 #include "Settings.h"
 #include "Twips.h"
-#include "frmLogin.h"
+#include "UnlockDialog.h"
 #include "LockHold.h"
 
 #include <QCloseEvent>
@@ -22,10 +22,10 @@
 namespace quorvane {
 
 namespace {
-QPointer<Form51> theScreenSaver;
+QPointer<ScreenSaver> theScreenSaver;
 }  // namespace
 
-Form51::Form51(std::unique_ptr<screensaver::RandomSource> randomSource)
+ScreenSaver::ScreenSaver(std::unique_ptr<screensaver::RandomSource> randomSource)
     : QWidget(nullptr), random(std::move(randomSource))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,13 +53,13 @@ Form51::Form51(std::unique_ptr<screensaver::RandomSource> randomSource)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(0);  // not ticking until the load
-    connect(Timer1, &QTimer::timeout, this, &Form51::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &ScreenSaver::Timer1_Timer);
 }
 
-Form51::~Form51() { platform::setScreenLocked(false); }
+ScreenSaver::~ScreenSaver() { platform::setScreenLocked(false); }
 
 // The default password is no secret; one the teacher chose is not shown.
-QString Form51::startMessage()
+QString ScreenSaver::startMessage()
 {
     const QString password = platform::unlockPasswordIsDefault() ? platform::DefaultUnlockPassword
                                                                  : QStringLiteral("（您设置的解锁密码）");
@@ -67,7 +67,7 @@ QString Form51::startMessage()
                                  QStringLiteral("解除密码为：") + password});
 }
 
-void Form51::Form_Load(QWidget *messageParent)
+void ScreenSaver::Form_Load(QWidget *messageParent)
 {
     platform::msgBox(messageParent, startMessage(), platform::ProgramTitle);
 
@@ -102,7 +102,7 @@ void Form51::Form_Load(QWidget *messageParent)
     });
 }
 
-void Form51::Timer1_Timer()
+void ScreenSaver::Timer1_Timer()
 {
     growCanvasTo(size());
     petals.clear();
@@ -112,7 +112,7 @@ void Form51::Timer1_Timer()
         update(changed);
 }
 
-void Form51::Unload()
+void ScreenSaver::Unload()
 {
     unlocked = true;
     platform::setScreenLocked(false);
@@ -121,11 +121,11 @@ void Form51::Unload()
     close();
 }
 
-void Form51::Show_Unlock_Dialog()
+void ScreenSaver::Show_Unlock_Dialog()
 {
     if (!login) {
-        login = new frmLogin(this);
-        connect(login, &frmLogin::unlocked, this, &Form51::Unload);
+        login = new UnlockDialog(this);
+        connect(login, &UnlockDialog::unlocked, this, &ScreenSaver::Unload);
     }
     login->show();
     login->raise();
@@ -134,27 +134,27 @@ void Form51::Show_Unlock_Dialog()
         lockHold->bringBack();
 }
 
-void Form51::Form_MouseDown(Qt::MouseButton button)
+void ScreenSaver::Form_MouseDown(Qt::MouseButton button)
 {
     if (button == Qt::RightButton)
         Show_Unlock_Dialog();
 }
 
-void Form51::Form_KeyDown() { Show_Unlock_Dialog(); }
+void ScreenSaver::Form_KeyDown() { Show_Unlock_Dialog(); }
 
-void Form51::mousePressEvent(QMouseEvent *event)
+void ScreenSaver::mousePressEvent(QMouseEvent *event)
 {
     Form_MouseDown(event->button());
     event->accept();
 }
 
-void Form51::keyPressEvent(QKeyEvent *event)
+void ScreenSaver::keyPressEvent(QKeyEvent *event)
 {
     Form_KeyDown();
     event->accept();
 }
 
-void Form51::paintEvent(QPaintEvent *event)
+void ScreenSaver::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
@@ -162,13 +162,13 @@ void Form51::paintEvent(QPaintEvent *event)
     painter.drawImage(area.topLeft(), drawing, area);
 }
 
-void Form51::resizeEvent(QResizeEvent *event)
+void ScreenSaver::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     growCanvasTo(size());
 }
 
-void Form51::growCanvasTo(QSize size)
+void ScreenSaver::growCanvasTo(QSize size)
 {
     if (drawing.isNull() || (size.width() <= drawing.width() && size.height() <= drawing.height()))
         return;
@@ -178,7 +178,7 @@ void Form51::growCanvasTo(QSize size)
     drawing = std::move(larger);
 }
 
-void Form51::closeEvent(QCloseEvent *event)
+void ScreenSaver::closeEvent(QCloseEvent *event)
 {
     // Only the unlock password ends the saver, not the window manager.
     if (!unlocked) {
@@ -198,10 +198,10 @@ void Show_Screen_Saver(QWidget *parent)
         theScreenSaver->activateWindow();
         return;
     }
-    theScreenSaver = new Form51;
+    theScreenSaver = new ScreenSaver;
     theScreenSaver->Form_Load(parent);
 }
 
-Form51 *openScreenSaver() { return theScreenSaver; }
+ScreenSaver *openScreenSaver() { return theScreenSaver; }
 
 }  // namespace quorvane

@@ -1,4 +1,4 @@
-#include "frmLogin.h"
+#include "UnlockDialog.h"
 
 #include "Fonts.h"
 #include "MessageBox.h"
@@ -18,7 +18,7 @@ namespace quorvane {
 
 using platform::twipsRect;
 
-frmLogin::frmLogin(QWidget *saver)
+UnlockDialog::UnlockDialog(QWidget *saver)
     : QDialog(saver, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
 {
@@ -52,14 +52,14 @@ frmLogin::frmLogin(QWidget *saver)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(twipsRect(2160, 1680, 1140, 390));
     cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &UnlockDialog::cmdOK_Click);
 
     setTabOrder(txtUserName, txtPassword);
     setTabOrder(txtPassword, cmdOK);
     txtUserName->setFocus();
 }
 
-QString frmLogin::loginName()
+QString UnlockDialog::loginName()
 {
     for (const char *variable : {"USER", "LOGNAME", "USERNAME"}) {
         const QString name = qEnvironmentVariable(variable);
@@ -69,7 +69,7 @@ QString frmLogin::loginName()
     return QDir::home().dirName();
 }
 
-void frmLogin::cmdOK_Click()
+void UnlockDialog::cmdOK_Click()
 {
     // Exact and case-sensitive; nothing is trimmed.
     if (txtPassword->text() != platform::unlockPassword()) {
@@ -85,7 +85,7 @@ void frmLogin::cmdOK_Click()
     emit unlocked();
 }
 
-void frmLogin::keyPressEvent(QKeyEvent *event)
+void UnlockDialog::keyPressEvent(QKeyEvent *event)
 {
     // Escape does not dismiss this dialog; Enter still presses cmdOK.
     if (event->key() == Qt::Key_Escape) {
@@ -95,7 +95,7 @@ void frmLogin::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void frmLogin::showEvent(QShowEvent *event)
+void UnlockDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (centred)

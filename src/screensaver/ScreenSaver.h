@@ -1,10 +1,11 @@
 #pragma once
+// ScreenSaver (Qt object name "Form51").
 // The mathematical screen saver: a borderless full-screen black window on
 // which up to six flowers drift, every 10 ms, leaving trails. A right click
 // or any key opens the unlock dialog; only the unlock password closes it.
 
 #include "Flowers.h"
-#include "frmLogin.h"
+#include "UnlockDialog.h"
 
 #include <QImage>
 #include <QPointer>
@@ -20,12 +21,12 @@ namespace screensaver {
 class LockHold;
 }
 
-class Form51 : public QWidget {
+class ScreenSaver : public QWidget {
     Q_OBJECT
 public:
     // Without a random source the load seeds one from the clock.
-    explicit Form51(std::unique_ptr<screensaver::RandomSource> random = {});
-    ~Form51() override;
+    explicit ScreenSaver(std::unique_ptr<screensaver::RandomSource> random = {});
+    ~ScreenSaver() override;
 
     QLabel *Label1;
     QTimer *Timer1;
@@ -38,7 +39,7 @@ public:
 
     // The persistent drawing the window shows.
     const QImage &canvas() const { return drawing; }
-    frmLogin *loginDialog() const { return login; }
+    UnlockDialog *loginDialog() const { return login; }
 
 public slots:
     void Timer1_Timer();
@@ -61,7 +62,7 @@ private:
     std::unique_ptr<screensaver::RandomSource> random;
     std::vector<screensaver::Petal> petals;  // reused each tick
     QImage drawing;
-    QPointer<frmLogin> login;
+    QPointer<UnlockDialog> login;
     QPointer<screensaver::LockHold> lockHold;
     bool unlocked = false;
 };
@@ -71,6 +72,6 @@ private:
 void Show_Screen_Saver(QWidget *parent);
 
 // The open screen saver, or nothing.
-Form51 *openScreenSaver();
+ScreenSaver *openScreenSaver();
 
 }  // namespace quorvane

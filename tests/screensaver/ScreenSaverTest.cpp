@@ -1,8 +1,8 @@
-#include "Form51.h"
+#include "ScreenSaver.h"
 #include "MessageBox.h"
 #include "ScriptedRandom.h"
 #include "Settings.h"
-#include "frmLogin.h"
+#include "UnlockDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class Form51Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saver = new Form51(std::make_unique<ConstantRandom>(0.99f));
+        saver = new ScreenSaver(std::make_unique<ConstantRandom>(0.99f));
         saver->Form_Load(nullptr);
     }
     void TearDown() override
@@ -31,10 +31,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(saver.isNull());
     }
-    int loginDialogs() const { return int(saver->findChildren<frmLogin *>().size()); }
+    int loginDialogs() const { return int(saver->findChildren<UnlockDialog *>().size()); }
 
     platform::MessageScript messages;
-    QPointer<Form51> saver;
+    QPointer<ScreenSaver> saver;
 };
 
 screensaver::Flower smallFlower(int x, int y)
@@ -77,10 +77,10 @@ TEST_F(Form51Test, LoadsAfterItsStartMessageAsABorderlessFullScreenWindow)
 TEST_F(Form51Test, StartMessageHidesAChosenPassword)
 {
     platform::setUnlockPassword(QStringLiteral("lehrer-42"));
-    EXPECT_TRUE(Form51::startMessage().endsWith(QStringLiteral("解除密码为：（您设置的解锁密码）")));
-    EXPECT_FALSE(Form51::startMessage().contains(QStringLiteral("lehrer-42")));
+    EXPECT_TRUE(ScreenSaver::startMessage().endsWith(QStringLiteral("解除密码为：（您设置的解锁密码）")));
+    EXPECT_FALSE(ScreenSaver::startMessage().contains(QStringLiteral("lehrer-42")));
     platform::setUnlockPassword(platform::DefaultUnlockPassword);
-    EXPECT_TRUE(Form51::startMessage().endsWith(QStringLiteral("解除密码为：mq7.1")));
+    EXPECT_TRUE(ScreenSaver::startMessage().endsWith(QStringLiteral("解除密码为：mq7.1")));
 }
 
 TEST_F(Form51Test, OnlyTheUnlockPasswordClosesTheSaver)
@@ -114,7 +114,7 @@ TEST_F(Form51Test, AnyKeyOpensTheOneUnlockDialog)
     }
 
     // Opening again while it is open reuses it.
-    frmLogin *first = saver->loginDialog();
+    UnlockDialog *first = saver->loginDialog();
     QTest::keyPress(saver, Qt::Key_B);
     QTest::mouseClick(saver, Qt::RightButton);
     EXPECT_EQ(saver->loginDialog(), first);
@@ -151,7 +151,7 @@ TEST_F(Form51Test, SeededSaverFillsFreeSlotsOverTime)
 {
     saver->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    saver = new Form51(std::make_unique<screensaver::SeededRandom>(99));
+    saver = new ScreenSaver(std::make_unique<screensaver::SeededRandom>(99));
     saver->Form_Load(nullptr);
     for (int i = 0; i < 2000 && saver->flowers.livingCount() < 3; ++i)
         saver->Timer1_Timer();
@@ -167,7 +167,7 @@ public:
     int messagesAtShow = -1;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<Form51 *>(watched) && messagesAtShow < 0)
+        if (event->type() == QEvent::Show && qobject_cast<ScreenSaver *>(watched) && messagesAtShow < 0)
             messagesAtShow = int(script.messages().size());
         return false;
     }
@@ -185,7 +185,7 @@ TEST(ShowScreenSaverTest, TheStartMessageComesBeforeTheWindow)
     qApp->installEventFilter(&watch);
     Show_Screen_Saver(nullptr);
     qApp->removeEventFilter(&watch);
-    QPointer<Form51> saver = openScreenSaver();
+    QPointer<ScreenSaver> saver = openScreenSaver();
     ASSERT_NE(saver, nullptr);
     EXPECT_TRUE(saver->isVisible());
     EXPECT_EQ(watch.messagesAtShow, 1) << "the window appeared before its start message";
@@ -198,7 +198,7 @@ TEST(ShowScreenSaverTest, OneSaverAtATime)
 {
     platform::MessageScript messages;
     Show_Screen_Saver(nullptr);
-    QPointer<Form51> saver = openScreenSaver();
+    QPointer<ScreenSaver> saver = openScreenSaver();
     ASSERT_NE(saver, nullptr);
     Show_Screen_Saver(nullptr);
     EXPECT_EQ(openScreenSaver(), saver);

@@ -1,4 +1,5 @@
 #pragma once
+// UnlockDialog (Qt object name "frmLogin").
 // The unlock dialog "解除": the password typed here, if it is the unlock
 // password, closes the dialog and the screen saver behind it.
 
@@ -11,10 +12,10 @@ class QPushButton;
 
 namespace quorvane {
 
-class frmLogin : public QDialog {
+class UnlockDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLogin(QWidget *saver);
+    explicit UnlockDialog(QWidget *saver);
 
     std::array<QLabel *, 2> lblLabels;
     QLineEdit *txtUserName;  // shows the login name; never read

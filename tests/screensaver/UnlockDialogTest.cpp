@@ -1,8 +1,8 @@
-#include "Form51.h"
+#include "ScreenSaver.h"
 #include "MessageBox.h"
 #include "ScriptedRandom.h"
 #include "Settings.h"
-#include "frmLogin.h"
+#include "UnlockDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ class frmLoginTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saver = new Form51(std::make_unique<ConstantRandom>(0.99f));
+        saver = new ScreenSaver(std::make_unique<ConstantRandom>(0.99f));
         saver->Form_Load(nullptr);
         messages.clear();
         QTest::mouseClick(saver, Qt::RightButton);
@@ -46,8 +46,8 @@ protected:
     void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     platform::MessageScript messages;
-    QPointer<Form51> saver;
-    QPointer<frmLogin> dialog;
+    QPointer<ScreenSaver> saver;
+    QPointer<UnlockDialog> dialog;
 };
 
 }  // namespace
@@ -62,7 +62,7 @@ TEST_F(frmLoginTest, OpensWithItsControlsAndTheLoginNameInsteadOfThePassword)
     EXPECT_EQ(dialog->lblLabels[1]->buddy(), dialog->txtPassword);
     EXPECT_EQ(dialog->cmdOK->text(), QStringLiteral("确定"));
     EXPECT_TRUE(dialog->cmdOK->isDefault());
-    EXPECT_EQ(dialog->txtUserName->text(), frmLogin::loginName());
+    EXPECT_EQ(dialog->txtUserName->text(), UnlockDialog::loginName());
     EXPECT_NE(dialog->txtUserName->text(), platform::unlockPassword());
     EXPECT_TRUE(dialog->txtPassword->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), dialog->txtUserName);
