@@ -171,7 +171,7 @@ void Generate_Class_Sheets(Application &app, Workbook &wb, QWidget *dialog)
     app.quit();
     if (dialog)
         dialog->close();
-    session::endProgram();
+    session::finish();
 }
 
 }  // namespace quorvane

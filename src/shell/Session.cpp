@@ -134,6 +134,7 @@ void watchCalc()
         QObject::connect(t, &QTimer::timeout, qApp, checkCalc);
         return t;
     }();
+    programEnded = false;
     timer->start();
 }
 
@@ -179,6 +180,12 @@ QStringList workbookClosedButtons()
 std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
 
 bool ended() { return programEnded; }
+
+void finish()
+{
+    programEnded = true;
+    endProgram();
+}
 
 bool runHandler(QWidget *parent, const std::function<void()> &work)
 {

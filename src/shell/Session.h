@@ -23,6 +23,10 @@ namespace session {
 extern std::function<void()> endProgram;
 bool ended();
 
+// Ends the program on purpose (after 退出 or a finished generation): Calc's
+// ending is no longer news, then endProgram runs.
+void finish();
+
 // Runs one handler's workbook work: a spreadsheet failure is shown as a
 // message (titled like the program's other messages) instead of ending the
 // program, and screen updating is switched on again afterwards. A workbook
@@ -40,7 +44,7 @@ QStringList calcEndedButtons();
 // From now on an ending Calc is noticed at once (checked a few times a
 // second, and through Calc's own terminate event) and the question above is
 // asked; not while the screen is locked (then at the unlock) or a command
-// works (it asks itself).
+// works (it asks itself). Called as each session starts.
 void watchCalc();
 
 // Starts Calc again and reopens the workbook the session started with,

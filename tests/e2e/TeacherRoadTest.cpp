@@ -243,7 +243,11 @@ TEST_F(TeacherRoad, SetUpGenerateTypeMarksAnalyseCommentDeleteAndExit)
     QPointer<WelcomeWindow> second = welcome();
     QTest::mouseClick(second->Command1, Qt::LeftButton);
     ASSERT_TRUE(xlApp && wb) << messages().join(u'\n').toStdString();
-    EXPECT_TRUE(messages().isEmpty()) << "the workbook exists now: nothing to announce";
+    {
+        const QStringList shown = messages();
+        EXPECT_TRUE(shown.isEmpty()) << "the workbook exists now: nothing to announce, yet: "
+                                     << shown.join(u'\n').toStdString();
+    }
     toolbar = Toolbar::instance();
     ASSERT_TRUE(toolbar);
     if (!screenshotDir().isEmpty())
