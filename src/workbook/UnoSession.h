@@ -130,6 +130,10 @@ struct Workbook::Impl {
     mutable uno::Reference<css::sheet::XSpreadsheets> sheets;
     bool openedReadOnly = false;  // writes are refused up front with a plain message
     QDateTime fileTime;           // the file's time when we last opened or saved it
+    // Whether Calc has caught up with what it does by itself after loading
+    // the workbook (a visible Calc lays out and draws a reopened workbook's
+    // charts late, which marks it changed): waited for before the first save.
+    bool settledAfterOpen = false;
     // Set by Calc (through a close listener) when the teacher closes the
     // workbook's window, or when we close it ourselves.
     std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);

@@ -505,11 +505,13 @@ void Workbook::save()
         // A calculation hold ends here: the file records whether Calc
         // calculates automatically, and the saved values must be current.
         const int locks = releaseModel(*d->session, d->model);
-        // What Calc does by itself after changes (charts redrawn from
-        // changed cells, first of all after the workbook was opened again)
-        // marks the workbook changed when it comes after the store: it is
-        // done first.
-        waitForIdle(*d->session);
+        // What Calc does by itself after loading a workbook marks it changed
+        // when it comes after the store: the first save waits for it. Later
+        // saves need no wait (and a visible Calc would repaint meanwhile).
+        if (!d->settledAfterOpen) {
+            waitForIdle(*d->session);
+            d->settledAfterOpen = true;
+        }
         try {
             storable->store();
         } catch (const css::lang::DisposedException &) {

@@ -20,7 +20,8 @@ public:
             throw SpreadsheetError(QStringLiteral("cannot copy the template"));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         Application::Options options;
-        options.headless = true;
+        // QUORVANE_TEST_VISIBLE=1 shows this Calc on $DISPLAY, as the teacher's is.
+        options.headless = qEnvironmentVariableIntValue("QUORVANE_TEST_VISIBLE") != 1;
         options.endWithProgram = true;
         xlApp = Application::create(options);
         wb.emplace(xlApp->open(path));
