@@ -214,12 +214,15 @@ const QString &fifteenFullClassesAsValues()
 }
 
 // A mark typed on 7班, then what it changes read back: 7班's totals and
-// ranks (0), "排名" (1) or "各班对比" (2), that sheet being the one shown.
+// ranks (0), all of "排名" (1), "各班对比" (2) or the first screen of "排名"
+// (3, the 40 places a teacher sees), that sheet being the one shown.
 // The second argument 1 runs the same on the workbook as values.
 void BM_EditToFresh(benchmark::State &state)
 {
-    static const QString shown[] = {layout::classSheetName(7), layout::RankingSheet, layout::ComparisonSheet};
-    static const QString read[] = {QStringLiteral("A3:F74"), QStringLiteral("A4:Q1083"), QStringLiteral("A24:J270")};
+    static const QString shown[] = {layout::classSheetName(7), layout::RankingSheet, layout::ComparisonSheet,
+                                    layout::RankingSheet};
+    static const QString read[] = {QStringLiteral("A3:F74"), QStringLiteral("A4:Q1083"), QStringLiteral("A24:J270"),
+                                   QStringLiteral("A4:Q43")};
     const int view = int(state.range(0));
     const bool asValues = state.range(1) == 1;
     const QString path = workDir->filePath(QStringLiteral("fresh.xls"));
@@ -237,7 +240,7 @@ void BM_EditToFresh(benchmark::State &state)
     }
     wb.close();
 }
-BENCHMARK(BM_EditToFresh)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_EditToFresh)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 // sheet "排名", sorted by formulas. A link to an empty class cell shows 0, so
 // only the total (column F, blank on the class sheet when a student has no
 // mark) decides who takes part; a 0 in a mark column never does. The helper
-// columns U:V of "数据" stand apart from the linked columns B:S, which the
-// program pastes and clears.
+// columns U:X of "数据" (and W1) stand apart from the linked columns B:S,
+// which the program pastes and clears.
 
 #include "TemplateContent.h"
 
@@ -28,28 +28,38 @@ void buildGradeRanks(Workbook &wb)
     Worksheet data = wb.sheets(DataSheet);
     const QString all = dataColumn(QStringLiteral("F"));
     const QString places = dataColumn(QStringLiteral("U"));
-    QList<QStringList> formulas;
+    // The ranking list's counts stand in helper columns of their own, apart
+    // from the IFs that blank them: Calc works such a plain column out in one
+    // go, several times faster after a typed mark than the same count inside
+    // an IF. Column A keeps its RANK, worked out cell by cell: a class sheet
+    // shows 72 of them, and needs no more after a mark typed there.
+    QList<QStringList> ranks, helpers;
     for (int row = 3; row <= blockLastRow(MaxClasses); ++row) {
         const QString f = QStringLiteral("F%1").arg(row);
-        formulas << QStringList{
-            // A: grade rank by total; ties share a rank.
-            QStringLiteral("=IF(ISNUMBER(%1);RANK(%1;%2);\"\")").arg(f, all),
+        const QString r = QString::number(row);
+        const QString place = QString::number(row - 2);
+        // A: grade rank by total; ties share a rank.
+        ranks << QStringList{QStringLiteral("=IF(ISNUMBER(%1);RANK(%1;%2);\"\")").arg(f, all)};
+        helpers << QStringList{
             // U: the student's place in the ranking list, unique: ties follow
             // the order of the rows, which is class, then row within the class.
-            QStringLiteral("=IF(ISNUMBER(%1);A%2+COUNTIF($F$3:%1;%1)-1;\"\")").arg(f).arg(row),
+            QStringLiteral("=IF(ISNUMBER(%1);W%2+X%2-1;\"\")").arg(f, r),
             // V (row 2 + p): where among the rows the p-th place stands.
-            QStringLiteral("=IF(%1>COUNT(%2);\"\";MATCH(%1;%2;0))").arg(row - 2).arg(places),
+            QStringLiteral("=IF(%1>$W$1;\"\";MATCH(%1;%2;0))").arg(place, places),
+            // W: one more than the totals above this one: the rank again, for
+            // the ranking list.
+            QStringLiteral("=COUNTIF(%1;\">\"&%2)+1").arg(all, f),
+            // X: how many totals up to this row equal this one.
+            QStringLiteral("=COUNTIF($F$3:%1;%1)").arg(f),
         };
     }
-    QList<QStringList> ranks, helpers;
-    for (const QStringList &r : formulas) {
-        ranks << QStringList{r[0]};
-        helpers << QStringList{r[1], r[2]};
-    }
     data.range(QStringLiteral("A3:A") + LastDataRow).setFormulas(ranks);
-    data.range(QStringLiteral("U3:V") + LastDataRow).setFormulas(helpers);
-    data.range(QStringLiteral("U2:V2")).setValues({{QStringLiteral("排序号"), QStringLiteral("第n名所在行")}});
-    setColumnsHidden(data.columns(QStringLiteral("U:V")));
+    data.range(QStringLiteral("U3:X") + LastDataRow).setFormulas(helpers);
+    // W1: how many students take part (have a total).
+    data.range(QStringLiteral("W1")).setFormulas({{QStringLiteral("=COUNT(%1)").arg(places)}});
+    data.range(QStringLiteral("U2:X2")).setValues({{QStringLiteral("排序号"), QStringLiteral("第n名所在行"),
+                                                   QStringLiteral("高分人数+1"), QStringLiteral("同分序号")}});
+    setColumnsHidden(data.columns(QStringLiteral("U:X")));
     setBold(data.range(QStringLiteral("A2:S2")));
     setAlignment(data.range(QStringLiteral("A2:S2")), true);
 }
@@ -70,7 +80,7 @@ void buildRankingSheet(Workbook &wb)
         return QStringLiteral("INDEX(%1;%2)").arg(sheetRef(DataSheet, dataColumn(column)), place);
     };
     QStringList first = {
-        QStringLiteral("=IF(%1=\"\";\"\";%2)").arg(place, pick("A")),
+        QStringLiteral("=IF(%1=\"\";\"\";%2)").arg(place, pick("W")),  // the rank
         QStringLiteral("=IF(%1=\"\";\"\";%2)").arg(place, pick("C")),
         QStringLiteral("=IF(%1=\"\";\"\";%2)").arg(place, pick("B")),
         QStringLiteral("=IF(%1=\"\";\"\";%2)").arg(place, pick("D")),
