@@ -12,6 +12,7 @@
 #include "GenerateClassSheets.h"
 #include "Layout.h"
 #include "MessageBox.h"
+#include "RelinkDataSheet.h"
 #include "Session.h"
 #include "Settings.h"
 #include "Spreadsheet.h"
@@ -20,8 +21,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <functional>
 #include <QString>
+#include <QTemporaryDir>
+#include <functional>
 
 namespace quorvane::bench {
 
@@ -59,6 +61,14 @@ inline void copyFile(const QString &from, const QString &to)
 {
     QFile::remove(to);
     QFile::copy(from, to);
+}
+
+// A fresh copy of `from` named `name` in `dir`: its path.
+inline QString freshCopy(const QTemporaryDir &dir, const QString &from, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    copyFile(from, path);
+    return path;
 }
 
 // Names, class numbers and all twelve marks of every student of classes
@@ -109,6 +119,50 @@ inline void fillFifteenClasses(const QString &from, const QString &to)
         calc->quit();
     }
     session::endProgram = endProgram;
+}
+
+// A copy of the template at `from` at `to`, opened in `calc` (shown when Calc
+// is visible) with 15 classes copied from 1班 the way the generation makes
+// them and "数据" relinked; nothing saved, and Calc keeps running (the
+// generation itself would quit it).
+inline Workbook openLinkedGrade(Application &calc, const QString &from, const QString &to)
+{
+    copyFile(from, to);
+    Workbook book = openShown(calc, to);
+    for (int k = 2; k <= layout::MaxClasses; ++k) {
+        book.sheets(layout::FirstClassSheet).copyBefore(book.sheets(layout::ClassSheetInsertPosition));
+        Worksheet copy = book.sheets(layout::FirstClassSheet + QStringLiteral(" (2)"));
+        copy.setName(layout::classSheetName(k));
+        copy.range(layout::ClassNumberRange).replace(QStringLiteral("1"), QString::number(k));
+        copy.range(layout::ClassGradeRankFirstCell).setFormulaR1C1(layout::classLinkFormula(k));
+        copy.range(layout::ClassGradeRankFirstCell).autoFill(copy.range(layout::ClassGradeRankRange));
+    }
+    book.sheets(layout::MainSheet).range(layout::ClassCountCell).setValue(layout::MaxClasses);
+    Relink_Data_Sheet(calc, book);
+    return book;
+}
+
+// Every student of the 15 classes (学号 k·100+s+1, named 学生<学号>) with
+// marks in the first six subjects; `shift` moves everybody's marks so ranks
+// change from exam to exam, and `withAbsences` leaves about one mark in 41
+// empty. One call per block.
+inline void typeGradeMarks(Workbook &book, int shift, bool withAbsences = false)
+{
+    for (int k = 1; k <= layout::MaxClasses; ++k) {
+        CellTable people, marks;
+        for (int s = 0; s < layout::MaxStudents; ++s) {
+            const int id = k * 100 + s + 1;
+            people << CellRow{id, k, QStringLiteral("学生%1").arg(id)};
+            CellRow row;
+            for (int c = 0; c < layout::SubjectCount; ++c)
+                row << (c < 6 && !(withAbsences && (id + c) % 41 == 0) ? QVariant(double((id * 37 + c * 11 + shift * 53) % 101))
+                                                                        : QVariant());
+            marks << row;
+        }
+        Worksheet sheet = book.sheets(layout::classSheetName(k));
+        sheet.range(QStringLiteral("B3:D74")).setValues(people);
+        sheet.range(QStringLiteral("G3:R74")).setValues(marks);
+    }
 }
 
 // A workbook the benchmarks start from, made by `make` at `path` in a headless

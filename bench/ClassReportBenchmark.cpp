@@ -5,11 +5,11 @@
 // program's share is the difference. Each reports its spreadsheet calls.
 
 #include "BenchMain.h"
+#include "BenchWorkbooks.h"
 #include "ArchiveExam.h"
 #include "ClassReportSheet.h"
 #include "Layout.h"
 #include "Printing.h"
-#include "RelinkDataSheet.h"
 #include "Settings.h"
 #include "TemplateBuilder.h"
 
@@ -30,53 +30,13 @@ QString templatePath;
 std::unique_ptr<Application> sharedCalc;
 constexpr int Classes = layout::MaxClasses;
 
-Application::Options headless()
-{
-    Application::Options options;
-    options.headless = qEnvironmentVariableIntValue("QUORVANE_BENCH_VISIBLE") != 1;
-    options.endWithProgram = true;
-    return options;
-}
-
-void typeMarks(Workbook &book, int shift)
-{
-    for (int k = 1; k <= Classes; ++k) {
-        CellTable people, marks;
-        for (int s = 0; s < layout::MaxStudents; ++s) {
-            const int id = k * 100 + s + 1;
-            people << CellRow{id, k, QStringLiteral("学生%1").arg(id)};
-            CellRow row;
-            for (int c = 0; c < layout::SubjectCount; ++c)
-                row << (c < 6 && (id + c) % 41 != 0 ? QVariant(double((id * 37 + c * 11 + shift * 53) % 101)) : QVariant());
-            marks << row;
-        }
-        Worksheet sheet = book.sheets(layout::classSheetName(k));
-        sheet.range(QStringLiteral("B3:D74")).setValues(people);
-        sheet.range(QStringLiteral("G3:R74")).setValues(marks);
-    }
-}
-
 // 15 linked classes, an exam archived, then new marks.
 Workbook fullGrade(const QString &name)
 {
-    const QString path = workDir->filePath(name);
-    QFile::remove(path);
-    QFile::copy(templatePath, path);
-    Workbook book = sharedCalc->open(path);
-    sharedCalc->setVisible(true);
-    for (int k = 2; k <= Classes; ++k) {
-        book.sheets(layout::FirstClassSheet).copyBefore(book.sheets(layout::ClassSheetInsertPosition));
-        Worksheet copy = book.sheets(layout::FirstClassSheet + QStringLiteral(" (2)"));
-        copy.setName(layout::classSheetName(k));
-        copy.range(layout::ClassNumberRange).replace(QStringLiteral("1"), QString::number(k));
-        copy.range(layout::ClassGradeRankFirstCell).setFormulaR1C1(layout::classLinkFormula(k));
-        copy.range(layout::ClassGradeRankFirstCell).autoFill(copy.range(layout::ClassGradeRankRange));
-    }
-    book.sheets(layout::MainSheet).range(layout::ClassCountCell).setValue(Classes);
-    Relink_Data_Sheet(*sharedCalc, book);
-    typeMarks(book, 1);
+    Workbook book = bench::openLinkedGrade(*sharedCalc, templatePath, workDir->filePath(name));
+    bench::typeGradeMarks(book, 1, true);
     history::Archive_Exam(book, QStringLiteral("月考"), QDate(2026, 10, 9), false);
-    typeMarks(book, 0);
+    bench::typeGradeMarks(book, 0, true);
     book.save();
     return book;
 }
@@ -163,7 +123,7 @@ int main(int argc, char **argv)
     return bench::runCalcBenchmarks(argc, argv, sharedCalc, [](QTemporaryDir &dir) {
         workDir = &dir;
         templatePath = dir.filePath(QStringLiteral("template.xls"));
-        sharedCalc = Application::create(headless());
+        sharedCalc = bench::startCalc();
         buildTemplate(*sharedCalc, templatePath, platform::DefaultWorksheetPassword);
     });
 }

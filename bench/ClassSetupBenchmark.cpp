@@ -39,13 +39,7 @@ QTemporaryDir *workDir;
 QString templatePath;
 std::unique_ptr<Application> sharedCalc;
 
-QString freshCopy(const QString &name)
-{
-    const QString path = workDir->filePath(name);
-    QFile::remove(path);
-    QFile::copy(templatePath, path);
-    return path;
-}
+QString freshCopy(const QString &name) { return bench::freshCopy(*workDir, templatePath, name); }
 
 // Generation quits the spreadsheet application, so each run has its own;
 // starting it and opening the workbook are not timed.

@@ -35,12 +35,7 @@ std::unique_ptr<Application> sharedCalc;
 
 QString fullWorkbook;  // 15 full classes, made once in main()
 
-QString freshCopy(const QString &name)
-{
-    const QString path = workDir->filePath(name);
-    copyFile(fullWorkbook, path);
-    return path;
-}
+QString freshCopy(const QString &name) { return bench::freshCopy(*workDir, fullWorkbook, name); }
 
 // Welcome window's start: our soffice, the workbook opened, Calc shown
 // (showing is a no-op when headless). Each run ends its soffice by pid.

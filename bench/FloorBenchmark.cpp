@@ -93,12 +93,7 @@ uno::Sequence<T> seq(const std::vector<T> &items)
     return uno::Sequence<T>(items.data(), sal_Int32(items.size()));
 }
 
-QString copyOf(const QString &from, const QString &name)
-{
-    const QString path = workDir->filePath(name);
-    copyFile(from, path);
-    return path;
-}
+QString copyOf(const QString &from, const QString &name) { return freshCopy(*workDir, from, name); }
 
 uno::Reference<css::lang::XComponent> load(Application &calc, const QString &path, bool hidden = true)
 {

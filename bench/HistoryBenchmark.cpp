@@ -4,12 +4,12 @@
 // comment editor's rank-history line. Each reports its spreadsheet calls.
 
 #include "BenchMain.h"
+#include "BenchWorkbooks.h"
 #include "ArchiveExam.h"
 #include "Layout.h"
 #include "MessageBox.h"
 #include "Progress.h"
 #include "RankHistory.h"
-#include "RelinkDataSheet.h"
 #include "Settings.h"
 #include "SheetTools.h"
 #include "TemplateBuilder.h"
@@ -31,48 +31,12 @@ std::unique_ptr<Application> sharedCalc;
 constexpr int Classes = layout::MaxClasses;
 constexpr int ArchivedExams = 20;
 
-// Headless unless QUORVANE_BENCH_VISIBLE=1 (scripts/bench.sh visible).
-Application::Options headless()
-{
-    Application::Options options;
-    options.headless = qEnvironmentVariableIntValue("QUORVANE_BENCH_VISIBLE") != 1;
-    options.endWithProgram = true;
-    return options;
-}
-
 // 15 linked classes of 72 students with marks in six subjects; `shift` moves
 // everybody's marks so ranks change from exam to exam.
 Workbook fullGrade(const QString &name, int shift = 0)
 {
-    const QString path = workDir->filePath(name);
-    QFile::remove(path);
-    QFile::copy(templatePath, path);
-    Workbook book = sharedCalc->open(path);
-    sharedCalc->setVisible(true);  // as the teacher has it (nothing when headless)
-    for (int k = 2; k <= Classes; ++k) {
-        book.sheets(layout::FirstClassSheet).copyBefore(book.sheets(layout::ClassSheetInsertPosition));
-        Worksheet copy = book.sheets(layout::FirstClassSheet + QStringLiteral(" (2)"));
-        copy.setName(layout::classSheetName(k));
-        copy.range(layout::ClassNumberRange).replace(QStringLiteral("1"), QString::number(k));
-        copy.range(layout::ClassGradeRankFirstCell).setFormulaR1C1(layout::classLinkFormula(k));
-        copy.range(layout::ClassGradeRankFirstCell).autoFill(copy.range(layout::ClassGradeRankRange));
-    }
-    book.sheets(layout::MainSheet).range(layout::ClassCountCell).setValue(Classes);
-    Relink_Data_Sheet(*sharedCalc, book);
-    for (int k = 1; k <= Classes; ++k) {
-        CellTable people, marks;
-        for (int s = 0; s < layout::MaxStudents; ++s) {
-            const int id = k * 100 + s + 1;
-            people << CellRow{id, k, QStringLiteral("学生%1").arg(id)};
-            CellRow row;
-            for (int c = 0; c < layout::SubjectCount; ++c)
-                row << (c < 6 ? QVariant(double((id * 37 + c * 11 + shift * 53) % 101)) : QVariant());
-            marks << row;
-        }
-        Worksheet sheet = book.sheets(layout::classSheetName(k));
-        sheet.range(QStringLiteral("B3:D74")).setValues(people);
-        sheet.range(QStringLiteral("G3:R74")).setValues(marks);
-    }
+    Workbook book = bench::openLinkedGrade(*sharedCalc, templatePath, workDir->filePath(name));
+    bench::typeGradeMarks(book, shift);
     book.save();
     return book;
 }
@@ -185,7 +149,7 @@ int main(int argc, char **argv)
     return bench::runCalcBenchmarks(argc, argv, sharedCalc, [](QTemporaryDir &dir) {
         workDir = &dir;
         templatePath = dir.filePath(QStringLiteral("template.xls"));
-        sharedCalc = Application::create(headless());
+        sharedCalc = bench::startCalc();
         buildTemplate(*sharedCalc, templatePath, platform::DefaultWorksheetPassword);
     });
 }

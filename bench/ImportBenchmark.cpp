@@ -5,6 +5,7 @@
 // cell (the marks are 12 960 cells).
 
 #include "BenchMain.h"
+#include "BenchWorkbooks.h"
 #include "GenerateClassSheets.h"
 #include "ImportPlan.h"
 #include "ImportWorkbook.h"
@@ -41,17 +42,6 @@ QString gradeFile;      // the .xlsx: a title row, the header, 1 080 students
 
 rtl::OUString url(const QString &path) { return toOU(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())); }
 
-// Headless unless QUORVANE_BENCH_VISIBLE=1 (scripts/bench.sh visible).
-bool visibleCalc() { return qEnvironmentVariableIntValue("QUORVANE_BENCH_VISIBLE") == 1; }
-
-std::unique_ptr<Application> startCalc()
-{
-    Application::Options options;
-    options.headless = !visibleCalc();
-    options.endWithProgram = true;
-    return Application::create(options);
-}
-
 void prepare()
 {
     const QString templ = workDir->filePath(QStringLiteral("template.xls"));
@@ -62,7 +52,7 @@ void prepare()
         // Generation quits its Calc, so it gets one of its own.
         platform::MessageScript messages;
         session::endProgram = [] {};
-        auto own = startCalc();
+        auto own = bench::startCalc();
         Workbook wb = own->open(gradeWorkbook);
         ClassSettings settings = ClassSettings::defaults();
         settings.classCount = QString::number(layout::MaxClasses);
@@ -168,7 +158,7 @@ int main(int argc, char **argv)
 {
     return bench::runCalcBenchmarks(argc, argv, calc, [](QTemporaryDir &dir) {
         workDir = &dir;
-        calc = startCalc();
+        calc = bench::startCalc();
         prepare();
     });
 }

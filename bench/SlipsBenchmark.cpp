@@ -24,9 +24,7 @@ std::unique_ptr<Application> sharedCalc;
 
 Workbook freshGrade(const QString &name)
 {
-    const QString path = workDir->filePath(name);
-    bench::copyFile(fullGradePath, path);
-    return bench::openShown(*sharedCalc, path);
+    return bench::openShown(*sharedCalc, bench::freshCopy(*workDir, fullGradePath, name));
 }
 
 int studentsIn(const SlipSet &set)

@@ -1,5 +1,6 @@
 #include "ReportCardPdf.h"
 
+#include "FileNames.h"
 #include "Layout.h"
 #include "MessageBox.h"
 #include "Printing.h"
@@ -19,19 +20,7 @@ using namespace layout;
 
 QString reportCardPdfName(int classNumber, const QString &exam)
 {
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    QString safe;
-    for (const QChar c : exam.simplified())
-        safe += (forbidden.contains(c) || c.category() == QChar::Other_Control) ? QChar(u'_') : c;
-    // No leading dot (a hidden file), no trailing dot or blank, and a length
-    // every file system takes.
-    while (safe.startsWith(u'.') || safe.startsWith(u' '))
-        safe.remove(0, 1);
-    while (safe.endsWith(u'.') || safe.endsWith(u' '))
-        safe.chop(1);
-    safe.truncate(60);
-    if (safe.isEmpty())
-        safe = QStringLiteral("考试");
+    const QString safe = platform::safeFileName(exam, QStringLiteral("考试"), 60);
     return QStringLiteral("成绩单-%1班-%2.pdf").arg(classNumber).arg(safe);
 }
 

@@ -5,6 +5,7 @@
 #include "HistoryDialogParts.h"
 #include "MessageBox.h"
 #include "Session.h"
+#include "SingleDialog.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -118,14 +119,7 @@ void ArchiveExamDialog::archiveClicked()
         close();
 }
 
-void Show_Archive_Dialog(QWidget *parent)
-{
-    if (!theDialog || !theDialog->isVisible()) {
-        theDialog = new ArchiveExamDialog(parent);
-        theDialog->initialise();
-    }
-    bringToFront(theDialog);
-}
+void Show_Archive_Dialog(QWidget *parent) { platform::showSingleDialog(theDialog, parent); }
 
 ArchiveExamDialog *archiveDialog() { return theDialog; }
 

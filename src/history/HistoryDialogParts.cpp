@@ -2,7 +2,6 @@
 
 #include "Session.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -32,13 +31,6 @@ bool runOnWorkbook(QWidget *dialog, const std::function<void()> &work)
             xlApp->setScreenUpdating(false);
         work();
     });
-}
-
-void bringToFront(QDialog *dialog)
-{
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
 }
 
 }  // namespace quorvane::history

@@ -1,12 +1,10 @@
 #pragma once
 // What the two history dialogs ("存档本次考试" and "进退步分析") share: their
-// row of buttons, how they run their command on the workbook, and how the
-// one open dialog comes to the front.
+// row of buttons and how they run their command on the workbook.
 
 #include <QString>
 #include <functional>
 
-class QDialog;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -22,8 +20,5 @@ QHBoxLayout *buttonRow(QPushButton *action, QPushButton *close);
 // Runs the dialog's command on the open workbook with Calc's screen held;
 // false when it did not run (the handler has said why).
 bool runOnWorkbook(QWidget *dialog, const std::function<void()> &work);
-
-// The one open dialog shown, raised and active.
-void bringToFront(QDialog *dialog);
 
 }  // namespace quorvane::history

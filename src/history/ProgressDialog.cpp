@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Progress.h"
 #include "Session.h"
+#include "SingleDialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -102,18 +103,7 @@ void ProgressDialog::analyseClicked()
         close();
 }
 
-void Show_Progress_Dialog(QWidget *parent)
-{
-    if (!theDialog || !theDialog->isVisible()) {
-        auto *dialog = new ProgressDialog(parent);
-        if (!dialog->initialise()) {
-            delete dialog;
-            return;
-        }
-        theDialog = dialog;
-    }
-    bringToFront(theDialog);
-}
+void Show_Progress_Dialog(QWidget *parent) { platform::showSingleDialog(theDialog, parent); }
 
 ProgressDialog *progressDialog() { return theDialog; }
 

@@ -45,6 +45,40 @@ const QList<QStringList> SubjectAliases = {
 
 bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
+// The first subject `matches` takes, one in use before one that is not.
+template <class Matches>
+std::optional<Subject> firstSubject(const QList<Subject> &subjects, Matches matches)
+{
+    std::optional<Subject> unused;
+    for (const Subject &s : subjects) {
+        if (!matches(headerKey(s.name)))
+            continue;
+        if (s.inUse())
+            return s;
+        if (!unused)
+            unused = s;
+    }
+    return unused;
+}
+
+std::optional<Subject> subjectByName(const QString &key, const QList<Subject> &subjects)
+{
+    return firstSubject(subjects, [&](const QString &name) { return name == key; });
+}
+
+std::optional<Subject> subjectByAlias(const QString &key, const QList<Subject> &subjects)
+{
+    for (const QStringList &aliases : SubjectAliases)
+        if (aliases.contains(key))
+            return firstSubject(subjects, [&](const QString &name) { return aliases.contains(name); });
+    return std::nullopt;
+}
+
+ColumnTarget subjectTarget(const Subject &s)
+{
+    return s.inUse() ? ColumnTarget{Field::Subject, s.slot} : ColumnTarget{Field::Ignore};
+}
+
 }  // namespace
 
 std::optional<ColumnTarget> knownColumn(const QString &header, const QList<Subject> &subjects)
@@ -52,25 +86,29 @@ std::optional<ColumnTarget> knownColumn(const QString &header, const QList<Subje
     const QString key = headerKey(header);
     if (key.isEmpty())
         return std::nullopt;
-    for (const Subject &s : subjects)
-        if (headerKey(s.name) == key)
-            return ColumnTarget{Field::Subject, s.slot};
+    if (const auto s = subjectByName(key, subjects))
+        return subjectTarget(*s);
     if (NumberNames.contains(key))
         return ColumnTarget{Field::Number};
     if (NameNames.contains(key))
         return ColumnTarget{Field::Name};
     if (ClassNames.contains(key))
         return ColumnTarget{Field::Class};
-    for (const QStringList &aliases : SubjectAliases) {
-        if (!aliases.contains(key))
-            continue;
-        for (const Subject &s : subjects)
-            if (aliases.contains(headerKey(s.name)))
-                return ColumnTarget{Field::Subject, s.slot};
-    }
+    if (const auto s = subjectByAlias(key, subjects))
+        return subjectTarget(*s);
     if (ComputedNames.contains(key))
         return ColumnTarget{Field::Ignore};
     return std::nullopt;
+}
+
+std::optional<Subject> subjectNamed(const QString &header, const QList<Subject> &subjects)
+{
+    const QString key = headerKey(header);
+    if (key.isEmpty())
+        return std::nullopt;
+    if (const auto s = subjectByName(key, subjects))
+        return s;
+    return subjectByAlias(key, subjects);
 }
 
 int Find_Header_Row(const QList<QStringList> &rows, const QList<Subject> &subjects)

@@ -15,6 +15,9 @@ struct Subject {
     int slot = 0;        // 1 … 12, column G … R
     QString name;
     double fullMark = 0;
+    // A subject without a full mark (0, the settings' way of saying the
+    // grade does not sit it) is not in use: it takes no marks.
+    bool inUse() const { return fullMark > 0; }
 };
 
 enum class Field { Ignore, Number, Name, Class, Subject };
@@ -28,8 +31,13 @@ struct ColumnTarget {
 // What a header cell names, by its exact text, then by the usual aliases
 // (考号/准考证号 → 学号, 英语 ↔ 外语, 道法/道德与法治 ↔ 政治 …). 总分, 名次
 // and the like are known names that map to Ignore, since the workbook
-// computes them. Nothing for a header we do not know.
+// computes them; so does a subject that is not in use. Nothing for a header
+// we do not know.
 std::optional<ColumnTarget> knownColumn(const QString &header, const QList<Subject> &subjects);
+
+// The subject a header names, by its exact text or an alias, one in use
+// before one that is not; nothing when it names none.
+std::optional<Subject> subjectNamed(const QString &header, const QList<Subject> &subjects);
 
 // The first of `rows` in which two or more cells are known column names
 // (0-based), or 0 when no row is.

@@ -2,21 +2,15 @@
 
 #include "FileErrors.h"
 
+#include "FailureCause.h"
+
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace quorvane::import {
-
-namespace {
-
-QString withDetail(const QString &cause, const QFileDevice &file)
-{
-    const QString detail = file.errorString();
-    return detail.isEmpty() ? cause : QStringLiteral("%1（%2）").arg(cause, detail);
-}
-
-}  // namespace
 
 QString fileReadProblem(const QFileDevice &file)
 {
@@ -25,12 +19,12 @@ QString fileReadProblem(const QFileDevice &file)
     if (!info.exists())
         cause = QStringLiteral("文件不存在");
     else if (info.isDir())
-        cause = QStringLiteral("这是一个文件夹，不是文件");
+        cause = platform::systemCause(EISDIR);
     else if (!info.isReadable() || file.error() == QFileDevice::PermissionsError)
         cause = QStringLiteral("没有读取这个文件的权限");
     else
         cause = QStringLiteral("文件读不出来，可能已损坏，或在移动硬盘、网络上而连接已断开");
-    return withDetail(cause, file);
+    return platform::withTechnicalText(cause, file.errorString());
 }
 
 QString fileWriteProblem(const QFileDevice &file)
@@ -41,7 +35,7 @@ QString fileWriteProblem(const QFileDevice &file)
     if (!folder.exists())
         cause = QStringLiteral("文件夹不存在");
     else if (info.isDir())
-        cause = QStringLiteral("这是一个文件夹，不是文件");
+        cause = platform::systemCause(EISDIR);
     else if ((info.exists() && !info.isWritable()) || (!info.exists() && !folder.isWritable()) ||
              file.error() == QFileDevice::PermissionsError)
         cause = QStringLiteral("没有写入权限");
@@ -49,7 +43,7 @@ QString fileWriteProblem(const QFileDevice &file)
         cause = QStringLiteral("写入失败，磁盘可能已满");
     else
         cause = QStringLiteral("文件打不开，可能正被别的程序占用");
-    return withDetail(cause, file);
+    return platform::withTechnicalText(cause, file.errorString());
 }
 
 }  // namespace quorvane::import

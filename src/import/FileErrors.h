@@ -1,7 +1,9 @@
 #pragma once
 // Why a file of the teacher's could not be read or written, in plain words
 // ("文件不存在", "没有写入权限", "磁盘可能已满" …), with the system's own
-// text after it in brackets for whoever helps the teacher.
+// text after it in brackets for whoever helps the teacher. The words are
+// the import's own where they say more than platform/FailureCause.h would
+// (what the teacher can check about the file); the form is the same.
 
 #include <QString>
 

@@ -43,7 +43,8 @@ QString letters(int column)
     return s;
 }
 
-// Entries of a column's combo: 忽略, 学号, 姓名, 班级, then the workbook's subjects.
+// Entries of a column's combo: 忽略, 学号, 姓名, 班级, then the workbook's
+// subjects in use (one without a full mark takes no marks).
 void fillTargets(QComboBox *combo, const QList<Subject> &subjects)
 {
     combo->addItem(QStringLiteral("忽略"), QVariant::fromValue(0));
@@ -51,7 +52,8 @@ void fillTargets(QComboBox *combo, const QList<Subject> &subjects)
     combo->addItem(QStringLiteral("姓名"), QVariant::fromValue(-2));
     combo->addItem(QStringLiteral("班级"), QVariant::fromValue(-3));
     for (const Subject &s : subjects)
-        combo->addItem(s.name, QVariant::fromValue(s.slot));
+        if (s.inUse())
+            combo->addItem(s.name, QVariant::fromValue(s.slot));
 }
 
 int comboCode(const ColumnTarget &t)
@@ -411,8 +413,20 @@ QString ImportDialog::requiredColumnsMissing() const
         return QStringLiteral("请在预览的第一行把姓名所在的列选为“姓名”。");
     if (kind_ == ImportKind::Marks && !has(Field::Number) && !has(Field::Name))
         return QStringLiteral("请在预览的第一行把学号或姓名所在的列选为“学号”或“姓名”。");
-    if (kind_ == ImportKind::Marks && !has(Field::Subject))
+    if (kind_ == ImportKind::Marks && !has(Field::Subject)) {
+        // The file's only subjects may be ones the workbook does not use.
+        QStringList unused;
+        if (table_ && c.headerRow >= 0)
+            for (const QString &cell : table_->rows.value(c.headerRow))
+                if (const auto s = subjectNamed(cell, state_.subjects); s && !s->inUse())
+                    if (const QString name = QStringLiteral("“%1”").arg(s->name); !unused.contains(name))
+                        unused << name;
+        if (!unused.isEmpty())
+            return QStringLiteral("%1在“设置”里没有单科总分（总分为 0 的科目不考），成绩不能导入。"
+                                  "请先用“工具”→“设置”填上单科总分，或在预览的第一行为别的列选择科目。")
+                .arg(unused.join(u'、'));
         return QStringLiteral("请在预览的第一行至少为一列选择科目。");
+    }
     if (!has(Field::Class) && classCombo->count() == 0)
         return QStringLiteral("工作簿里还没有班级，请先用“工具”→“设置”设置班级。");
     return {};
@@ -477,6 +491,14 @@ void ImportDialog::fillSummary()
                          .arg(c.students)
                          .arg(c.markCells)
                          .arg(c.absences);
+    }
+    if (!plan_->subjectsWithoutFullMark.isEmpty()) {
+        QStringList names;
+        for (const QString &name : plan_->subjectsWithoutFullMark)
+            names << QStringLiteral("“%1”").arg(name);
+        lines << QStringLiteral("%1在“设置”里没有单科总分（总分为 0 的科目不考），文件里这些科目的成绩不导入；"
+                                "要导入，请先用“工具”→“设置”填上单科总分。")
+                     .arg(names.join(u'、'));
     }
     const int mismatches = plan_->count(Finding::NumberMismatch) + plan_->count(Finding::NameMismatch);
     lines << QString();

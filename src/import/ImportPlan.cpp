@@ -78,6 +78,7 @@ public:
         return std::all_of(row.begin(), row.end(), [](const QString &c) { return plainText(c).isEmpty(); });
     }
     QString cell(int r, int column) const { return column < 0 ? QString() : plainText(table_.rows[r].value(column)); }
+    qsizetype columnCount(int r) const { return table_.rows[r].size(); }
     StudentRow read(int r) const
     {
         StudentRow s;
@@ -281,13 +282,14 @@ public:
         for (int c = 0; c < choices.columns.size(); ++c)
             if (choices.columns[c].field == Field::Subject)
                 for (const Subject &s : state.subjects)
-                    if (s.slot == choices.columns[c].slot)
+                    if (s.slot == choices.columns[c].slot && s.inUse())
                         subjectColumns_ << std::pair{c, s};
     }
 
     ImportPlan plan()
     {
         plan_.kind = ImportKind::Marks;
+        noteSubjectsWithoutFullMark();
         for (int r = reader_.firstRow(); r < reader_.rowCount(); ++r) {
             if (reader_.blank(r))
                 continue;
@@ -322,6 +324,30 @@ private:
     void addFinding(Finding::Kind kind, int fileRow, int classNumber, const QString &detail, bool imported = false)
     {
         plan_.findings << Finding{kind, fileRow, classNumber, detail, imported};
+    }
+
+    // A header column naming a subject the workbook does not use: said once
+    // for the column, since every mark in it would be out of range.
+    void noteSubjectsWithoutFullMark()
+    {
+        if (choices_.headerRow < 0 || choices_.headerRow >= reader_.rowCount())
+            return;
+        const int columns = int(reader_.columnCount(choices_.headerRow));
+        for (int c = 0; c < columns; ++c) {
+            if (c < choices_.columns.size() && choices_.columns[c].field != Field::Ignore)
+                continue;
+            const QString header = reader_.cell(choices_.headerRow, c);
+            const std::optional<Subject> s = subjectNamed(header, state_.subjects);
+            if (!s || s->inUse())
+                continue;
+            if (!plan_.subjectsWithoutFullMark.contains(s->name))
+                plan_.subjectsWithoutFullMark << s->name;
+            const QString subject = nameKey(header) == nameKey(s->name)
+                                        ? QStringLiteral("科目“%1”").arg(s->name)
+                                        : QStringLiteral("“%1”这一列是科目“%2”，它").arg(header, s->name);
+            addFinding(Finding::Problem, choices_.headerRow + 1, 0,
+                       QStringLiteral("%1在“设置”里没有单科总分（总分为 0 的科目不考），这一列的成绩不导入").arg(subject));
+        }
     }
 
     // A second row for a student already given marks is listed, not written.

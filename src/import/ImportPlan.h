@@ -23,7 +23,7 @@ struct ClassRoster {
 };
 struct WorkbookState {
     int classCount = 0;
-    QList<Subject> subjects;       // named slots only
+    QList<Subject> subjects;       // named slots only, in use or not (Subject::inUse)
     QMap<int, ClassRoster> classes;  // every class 1 … classCount whose sheet exists
     bool readOnly = false;           // opened read-only: an import could not be saved
 };
@@ -67,6 +67,9 @@ struct ImportPlan {
     ImportKind kind = ImportKind::Roster;
     QList<ClassPlan> classes;      // classes to write, by class number
     QList<Finding> findings;       // in file order
+    // Marks: subjects the file has a column for that the workbook does not
+    // use (no full mark); their columns are listed once, not cell by cell.
+    QStringList subjectsWithoutFullMark;
     int students() const;
     int markCells() const;
     int absences() const;

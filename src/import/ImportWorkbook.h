@@ -8,7 +8,8 @@
 
 namespace quorvane::import {
 
-// Whether the workbook is read-only, class count, named subjects with their full marks, and the student rows
+// Whether the workbook is read-only, class count, named subjects with their full marks (0 for one not in
+// use: none, or not a positive number), and the student rows
 // (B, D, G:R) of every class sheet 1 … N: one read per class.
 WorkbookState Read_Workbook_State(const Workbook &wb);
 

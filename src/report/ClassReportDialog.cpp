@@ -5,6 +5,7 @@
 #include "Layout.h"
 #include "MessageBox.h"
 #include "Session.h"
+#include "SingleDialog.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -163,20 +164,7 @@ void ClassReportDialog::folderClicked()
         setPdfFolder(chosen);
 }
 
-void Show_Class_Report_Dialog(QWidget *parent)
-{
-    if (!theDialog || !theDialog->isVisible()) {
-        auto *dialog = new ClassReportDialog(parent);
-        if (!dialog->initialise()) {
-            delete dialog;
-            return;
-        }
-        theDialog = dialog;
-    }
-    theDialog->show();
-    theDialog->raise();
-    theDialog->activateWindow();
-}
+void Show_Class_Report_Dialog(QWidget *parent) { platform::showSingleDialog(theDialog, parent); }
 
 ClassReportDialog *classReportDialog() { return theDialog; }
 

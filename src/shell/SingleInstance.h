@@ -19,8 +19,13 @@ public:
     explicit SingleInstance(const QString &dataDir);
     ~SingleInstance() override;
 
-    // Takes the lock. False when another program holds it.
-    bool claim();
+    // Takes the lock: Taken, HeldElsewhere when another program holds it, or
+    // Impossible when no lock file can be made there at all (a data folder
+    // that is missing and cannot be made, read-only, full …; see cause()).
+    enum class Claim { Taken, HeldElsewhere, Impossible };
+    Claim claim();
+    // Why the lock could not be made (Impossible), in the teacher's words.
+    QString cause() const { return cause_; }
 
     // What a later start hears back from the running program.
     enum class Answer { Shown, Locked, NoAnswer };
@@ -36,16 +41,21 @@ public:
 
 private:
     void answer();
+    QString lockFailureCause() const;
     QString dataDir_;
+    QString cause_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer *server_ = nullptr;
 };
 
 // The message a later start shows when the running program did not answer.
 QString alreadyRunningMessage();
+// The message of a start that cannot make its lock file in `dataDir`.
+QString lockImpossibleMessage(const QString &dataDir, const QString &cause);
 
 // The start-up step before anything else: take the lock, or ask the running
-// program to come to the front (saying so plainly if it does not answer).
+// program to come to the front (saying so plainly if it does not answer),
+// or say why the lock cannot be made at all.
 // Returns the held instance, or nothing when this start must end.
 std::unique_ptr<SingleInstance> Claim_Single_Instance(const QString &dataDir);
 

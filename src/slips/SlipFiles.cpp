@@ -4,23 +4,6 @@
 
 namespace quorvane::slips {
 
-QString safeFileName(const QString &text, const QString &fallback)
-{
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    QString safe;
-    for (const QChar c : text.simplified()) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            continue;
-        safe += forbidden.contains(c) ? QChar(u'_') : c;
-    }
-    while (safe.startsWith(u'.') || safe.startsWith(u' '))
-        safe.remove(0, 1);
-    safe.truncate(80);
-    while (safe.endsWith(u'.') || safe.endsWith(u' '))
-        safe.chop(1);
-    return safe.isEmpty() ? fallback : safe;
-}
-
 QString studentPdfName(const QString &id, const QString &name)
 {
     const QString safeId = safeFileName(id, {});

@@ -3,17 +3,16 @@
 // teacher typed, and the parent messages as CSV for the school's bulk
 // messaging. Pure text and file work, no spreadsheet.
 
+#include "FileNames.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace quorvane::slips {
 
-// `text` as one file or folder name: no path separators or characters
-// other systems forbid (/ \ : * ? " < > |), no control characters, no
-// leading dot (so neither "." nor ".." nor a hidden file), no trailing dot
-// or blank, at most 80 characters; `fallback` when nothing is left.
-QString safeFileName(const QString &text, const QString &fallback);
+// A name from the teacher's text made safe for a file, at most 80 characters.
+using platform::safeFileName;
 
 // "2024031-张三.pdf"; only the one there is when 学号 or 姓名 is missing.
 QString studentPdfName(const QString &id, const QString &name);

@@ -6,6 +6,7 @@
 #include "ParentMessage.h"
 #include "Session.h"
 #include "Settings.h"
+#include "SingleDialog.h"
 #include "SlipFiles.h"
 
 #include <QApplication>
@@ -397,20 +398,7 @@ void SlipsDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void Show_Slips_Dialog(QWidget *parent)
-{
-    if (!theDialog || !theDialog->isVisible()) {
-        auto *dialog = new SlipsDialog(parent);
-        if (!dialog->initialise()) {
-            delete dialog;
-            return;
-        }
-        theDialog = dialog;
-    }
-    theDialog->show();
-    theDialog->raise();
-    theDialog->activateWindow();
-}
+void Show_Slips_Dialog(QWidget *parent) { platform::showSingleDialog(theDialog, parent); }
 
 SlipsDialog *slipsDialog() { return theDialog; }
 

@@ -103,6 +103,10 @@ QString cellText(const QVariant &value)
         const double v = value.toDouble();
         if (v == std::floor(v) && std::abs(v) < 1e15)
             return QString::number(qint64(v));
+        // A whole number of 16 to 21 digits (a long 学号 typed as a number)
+        // reads as the digits the cell holds, never in e-notation.
+        if (v == std::floor(v) && std::abs(v) < 1e21)
+            return QString::number(v, 'f', 0);
         return QString::number(v, 'g', 15);
     }
     return value.toString();

@@ -278,7 +278,7 @@ CellArea parseA1(const QString &address);  // throws SpreadsheetError on a bad a
 QString columnLetters(int column);         // 1-based: 1 → "A", 39 → "AM"
 QString a1Address(const CellArea &area);
 QVariant typedValue(const QString &text);  // "100" → 100.0, "=1+1" → "=1+1" as text
-QString cellText(const QVariant &value);   // a value as the text it reads as: 5.0 → "5", empty → ""
+QString cellText(const QVariant &value);   // a value as the text it reads as: 5.0 → "5", 1e15 → "1000000000000000", empty → ""
 
 // Our own soffices, found by the profile they run on (`profileDir`), by
 // process id; endSofficesOf ends them (used at start when no program of ours

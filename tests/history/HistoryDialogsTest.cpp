@@ -15,6 +15,7 @@
 #include "ReportCardSetup.h"
 #include "Session.h"
 #include "CommentEditor.h"
+#include "DialogWorkbookTest.h"
 #include "WireCommands.h"
 
 #include <QApplication>
@@ -50,37 +51,22 @@ void flushEvents()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class HistoryDialogs : public test::WorkbookTest {
+class HistoryDialogs : public test::DialogWorkbookTest {
 protected:
     void SetUp() override
     {
-        WorkbookTest::SetUp();
+        DialogWorkbookTest::SetUp();
         test::setUpClasses(app(), workbook(), 2);
         test::typeMarks(workbook(), 2, marks(0));
-        wb.emplace(workbook());
-        Wire_Commands();
+        openSession();
     }
-    void TearDown() override
-    {
-        QList<QPointer<QDialog>> open;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QDialog *>(w))
-                open << dialog;
-        qDeleteAll(open);
-        wb.reset();
-        WorkbookTest::TearDown();
-    }
+    // Every message of these dialogs bears the program's title.
     QStringList messages()
     {
-        QStringList texts;
-        for (const auto &m : script.messages()) {
+        for (const auto &m : script.messages())
             EXPECT_EQ(m.title, platform::ProgramTitle);
-            texts << m.text;
-        }
-        script.clear();
-        return texts;
+        return DialogWorkbookTest::messages();
     }
-    platform::MessageScript script;
 };
 
 TEST_F(HistoryDialogs, ArchiveDialogConfirmsAndAsksBeforeReplacing)

@@ -759,4 +759,61 @@ TEST(ImportDialogTest, MismatchedRowsAreTakenOnlyWhenChosen)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The template names 历史 … 美术 with a full mark of 0: subjects not sat. A
+// file with their columns imports the rest and says once, per column, why
+// those marks stay out, instead of refusing every one of them as out of range.
+TEST(ImportDialogTest, ASubjectWithoutAFullMarkIsNotOfferedNorImported)
+{
+    test::OwnSession own;
+    platform::MessageScript script;
+    wb->sheets(MainSheet).range(ClassCountCell).setValue(1);
+    wb->sheets("1班").range("B3:D4").setValues({{101, 1, "张三"}, {102, 1, "李四"}});
+    wb->save();
+    const QString source = QDir(own.dir()).filePath("marks.csv");
+    writeBytes(source, gb18030(QStringLiteral("学号,姓名,语文,历史,生物学\n101,张三,90,85,70\n102,李四,80,缺考,66\n")));
+
+    Show_Import_Dialog(nullptr, ImportKind::Marks);
+    ImportDialog *dialog = importDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->openFile(source);
+    auto combo = [&](int c) { return qobject_cast<QComboBox *>(dialog->previewTable->cellWidget(0, c)); };
+    EXPECT_EQ(combo(2)->currentText(), "语文");
+    EXPECT_EQ(combo(3)->currentText(), "忽略");
+    EXPECT_EQ(combo(4)->currentText(), "忽略");  // 生物学 is 生物's other name
+    EXPECT_EQ(combo(3)->findText("历史"), -1);
+    EXPECT_NE(combo(3)->findText("物理"), -1);
+    dialog->nextButton->click();
+    shoot(dialog, "import-subject-without-full-mark");
+    ASSERT_TRUE(dialog->plan().has_value());
+    const ImportPlan &plan = *dialog->plan();
+    EXPECT_EQ(plan.subjectsWithoutFullMark, QStringList({"历史", "生物"}));
+    EXPECT_EQ(kinds(plan), QList<Finding::Kind>({Finding::Problem, Finding::Problem}));
+    EXPECT_EQ(fileRows(plan), QList<int>({1, 1}));
+    EXPECT_TRUE(plan.findings[0].detail.contains(QStringLiteral("科目“历史”在“设置”里没有单科总分")))
+        << plan.findings[0].detail.toStdString();
+    EXPECT_TRUE(dialog->summaryLabel->text().contains(QStringLiteral("“历史”、“生物”在“设置”里没有单科总分")))
+        << dialog->summaryLabel->text().toStdString();
+    EXPECT_TRUE(dialog->summaryLabel->text().contains(QStringLiteral("1班：2 名学生，2 个成绩，0 个缺考")))
+        << dialog->summaryLabel->text().toStdString();
+    dialog->importButton->click();
+    EXPECT_EQ(wb->sheets("1班").range("G3:G4").values(), CellTable({{90.0}, {80.0}}));
+    EXPECT_EQ(wb->sheets("1班").range("M3:O4").values(), CellTable({{{}, {}, {}}, {{}, {}, {}}}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A file of such subjects alone: 下一步 says why there is nothing to import.
+    writeBytes(source, gb18030(QStringLiteral("学号,姓名,历史\n101,张三,85\n")));
+    script.clear();
+    Show_Import_Dialog(nullptr, ImportKind::Marks);
+    dialog = importDialog();
+    dialog->openFile(source);
+    dialog->nextButton->click();
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages()[0].text.startsWith(QStringLiteral("“历史”在“设置”里没有单科总分")))
+        << script.messages()[0].text.toStdString();
+    EXPECT_FALSE(dialog->plan().has_value());
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
+

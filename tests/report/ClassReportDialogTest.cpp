@@ -5,6 +5,7 @@
 #include "ClassReportDialog.h"
 #include "ClassReportSheet.h"
 #include "Commands.h"
+#include "DialogWorkbookTest.h"
 #include "MenuHost.h"
 #include "HistoryWorkbook.h"
 #include "MessageBox.h"
@@ -30,11 +31,11 @@ namespace {
 
 using namespace layout;
 
-class ClassReportDialogTest : public test::WorkbookTest {
+class ClassReportDialogTest : public test::DialogWorkbookTest {
 protected:
     void SetUp() override
     {
-        WorkbookTest::SetUp();
+        DialogWorkbookTest::SetUp();
         test::setUpClasses(app(), workbook(), 2);
         QList<test::Pupil> pupils;
         for (int i = 0; i < 20; ++i)
@@ -42,28 +43,8 @@ protected:
         test::typeMarks(workbook(), 2, pupils);
         ASSERT_EQ(history::Archive_Exam(workbook(), QStringLiteral("月考"), QDate(2026, 10, 9), false).outcome,
                   history::ArchiveReport::Archived);
-        wb.emplace(workbook());
-        Wire_Commands();
+        openSession();
     }
-    void TearDown() override
-    {
-        QList<QPointer<QDialog>> open;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QDialog *>(w))
-                open << dialog;
-        qDeleteAll(open);
-        wb.reset();
-        WorkbookTest::TearDown();
-    }
-    QStringList messages()
-    {
-        QStringList texts;
-        for (const auto &m : script.messages())
-            texts << m.text;
-        script.clear();
-        return texts;
-    }
-    platform::MessageScript script;
 };
 
 // Under a real display with QUORVANE_SCREENSHOTS set, the dialog as it shows.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTest>
 #include <QTemporaryDir>
@@ -109,6 +110,42 @@ TEST_F(OneProgram, ASecondStartBringsTheFirstForwardAndEnds)
     EXPECT_EQ(sofficesOf(calcProfileDir()), QList<qint64>{calc});
     EXPECT_FALSE(wb->readOnly());
     EXPECT_NO_THROW(wb->save());
+}
+
+// A data folder no lock file can be made in says why, and ends the start;
+// a lock another program holds without answering is still "already running".
+TEST_F(OneProgram, ALockThatCannotBeMadeSaysWhyNotAlreadyRunning)
+{
+    QFile plainFile(home.filePath(QStringLiteral("plain-file")));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    const QString folderInTheWay = home.filePath(QStringLiteral("folder-lock"));
+    ASSERT_TRUE(QDir().mkpath(folderInTheWay + QStringLiteral("/quorvane.lock")));
+    const struct {
+        QString dataDir, cause;
+    } cases[] = {
+        {home.filePath(QStringLiteral("plain-file/Quorvane")), QStringLiteral("路径中的某一项不是文件夹")},
+        {folderInTheWay, QStringLiteral("这是一个文件夹，不是文件")},
+    };
+    for (const auto &c : cases) {
+        platform::MessageScript script;
+        EXPECT_FALSE(Claim_Single_Instance(c.dataDir));
+        ASSERT_EQ(script.messages().size(), 1) << c.dataDir.toStdString();
+        const platform::ShownMessage &m = script.messages()[0];
+        EXPECT_EQ(m.title, platform::ProgramTitle);
+        EXPECT_TRUE(m.text.contains(c.cause)) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(c.dataDir))) << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains(QStringLiteral("已经在运行"))) << m.text.toStdString();
+    }
+
+    const QString dataDir = home.filePath(QStringLiteral("held"));
+    ASSERT_TRUE(QDir().mkpath(dataDir));
+    QLockFile held(dataDir + QStringLiteral("/quorvane.lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    platform::MessageScript script;
+    EXPECT_FALSE(Claim_Single_Instance(dataDir));
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].text, alreadyRunningMessage());
 }
 
 TEST_F(OneProgram, StartsAtTheSameMomentLeaveExactlyOne)

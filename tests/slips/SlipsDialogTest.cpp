@@ -4,6 +4,7 @@
 
 #include "../history/HistoryWorkbook.h"
 #include "Commands.h"
+#include "DialogWorkbookTest.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "Settings.h"
@@ -25,11 +26,11 @@ namespace {
 using namespace layout;
 using test::Pupil;
 
-class SlipsDialogs : public test::WorkbookTest {
+class SlipsDialogs : public test::DialogWorkbookTest {
 protected:
     void SetUp() override
     {
-        WorkbookTest::SetUp();
+        DialogWorkbookTest::SetUp();
         test::setUpClasses(app(), workbook(), 2);
         workbook().sheets(MainSheet).range(QStringLiteral("d31:d34")).setValues({{0}, {0}, {0}, {0}});
         test::typeMarks(workbook(), 2,
@@ -37,20 +38,8 @@ protected:
                          {1, 102, QStringLiteral("李四"), 80, {}},
                          {1, 103, QStringLiteral("王五"), {}, {}},
                          {2, 201, QStringLiteral("钱七"), 85, 85}});
-        wb.emplace(workbook());
-        Wire_Commands();
+        openSession();
     }
-    void TearDown() override
-    {
-        QList<QPointer<QDialog>> open;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QDialog *>(w))
-                open << dialog;
-        qDeleteAll(open);
-        wb.reset();
-        WorkbookTest::TearDown();
-    }
-    platform::MessageScript script;
 };
 
 TEST_F(SlipsDialogs, PreviewCopyAndTheKeptTemplate)

@@ -221,6 +221,30 @@ TEST_F(Spreadsheet, TextThatReadsAsANumberIsANumberOtherTextStaysText)
     EXPECT_EQ(read[1][1], QVariant(2.5));
 }
 
+// A 学号 of 16 or more digits typed as a number reads back as its digits
+// from the saved .xls, as every reader of the class sheets takes it.
+TEST_F(Spreadsheet, WholeNumbersReadAsTheirDigitsNeverInENotation)
+{
+    const std::pair<double, QString> cases[] = {
+        {1e15, "1000000000000000"},
+        {1234567890123456.0, "1234567890123456"},
+        {-2345678901234567.0, "-2345678901234567"},
+        {4503599627370497.0, "4503599627370497"},
+        {123456789012345678.0, "123456789012345680"},  // all the double holds of 18 digits
+        {999999999999999.0, "999999999999999"},
+        {87.5, "87.5"},
+    };
+    CellTable column;
+    for (const auto &c : cases)
+        column << CellRow{c.first};
+    const QString range = QStringLiteral("B3:B%1").arg(2 + int(std::size(cases)));
+    workbook().sheets(FirstClassSheet).range(range).setValues(column);
+    reload();
+    const CellTable read = workbook().sheets(FirstClassSheet).range(range).values();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(cellText(read[i][0]), cases[i].second) << i;
+}
+
 TEST_F(Spreadsheet, SaveAndReloadKeepsFormulasProtectionAndXlsFormat)
 {
     Workbook &wb = workbook();
