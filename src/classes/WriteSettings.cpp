@@ -4,6 +4,23 @@ namespace quorvane {
 
 using namespace layout;
 
+namespace {
+
+// "1班" and the generated class sheets the workbook holds now: every one
+// shows the subject names over its mark columns, so a renamed subject is
+// renamed on all of them, not only on "1班".
+QStringList classSheetsPresent(const Workbook &wb)
+{
+    const QStringList names = wb.sheetNames();
+    QStringList present;
+    for (int k = 1; k <= MaxClasses; ++k)
+        if (names.contains(classSheetName(k)))
+            present << classSheetName(k);
+    return present;
+}
+
+}  // namespace
+
 ClassSettings ClassSettings::defaults()
 {
     ClassSettings s;
@@ -54,9 +71,11 @@ std::optional<QString> Check_Settings_Write(const Workbook &wb)
         if (!blocked.isEmpty())
             return QStringLiteral("不能写入%1 没有做任何设置。").arg(blocked);
     }
-    const QString blocked = wb.sheets(FirstClassSheet).range(SubjectHeaderRange).writeBlocker();
-    if (!blocked.isEmpty())
-        return QStringLiteral("不能写入%1 没有做任何设置，请先取消“%2”的保护。").arg(blocked, FirstClassSheet);
+    for (const QString &sheet : classSheetsPresent(wb)) {
+        const QString blocked = wb.sheets(sheet).range(SubjectHeaderRange).writeBlocker();
+        if (!blocked.isEmpty())
+            return QStringLiteral("不能写入%1 没有做任何设置，请先取消“%2”的保护。").arg(blocked, sheet);
+    }
     return std::nullopt;
 }
 
@@ -85,7 +104,8 @@ void Write_Settings(Application &app, Workbook &wb, const ClassSettings &setting
     CellRow headers;
     for (const QString &name : settings.subjectNames)
         headers << name;
-    wb.sheets(FirstClassSheet).range(SubjectHeaderRange).setValues({headers});
+    for (const QString &sheet : classSheetsPresent(wb))
+        wb.sheets(sheet).range(SubjectHeaderRange).setValues({headers});
 }
 
 }  // namespace quorvane

@@ -1,6 +1,6 @@
 #pragma once
 // The settings the teacher types into the settings dialog, and their writing
-// into the settings cells of "主界面" and the subject headers of "1班".
+// into the settings cells of "主界面" and the subject headers of the class sheets.
 
 #include "Layout.h"
 #include "Spreadsheet.h"
@@ -28,12 +28,12 @@ struct ClassSettings {
 ClassSettings Read_Settings(const Workbook &wb);
 
 // Why Write_Settings cannot write every cell, or nothing when it can
-// (a read-only workbook, a protected "主界面" or "1班"). Changes nothing.
+// (a read-only workbook, a protected "主界面" or class sheet). Changes nothing.
 std::optional<QString> Check_Settings_Write(const Workbook &wb);
 
 // Screen updating off; "主界面" d22, h24, d24, d26; the subject names and full
-// marks a29 … a40, d29 … d40; the subject names into G2:R2 of "1班" (the
-// other class sheets keep the headers they were copied with).
+// marks a29 … a40, d29 … d40; the subject names into G2:R2 of "1班" and of
+// every generated class sheet there is, so no class shows an old name.
 void Write_Settings(Application &app, Workbook &wb, const ClassSettings &settings);
 
 }  // namespace quorvane

@@ -157,23 +157,39 @@ TEST_F(ClassSetup, WriteSettingsStoresTheTextsAsTyped)
     EXPECT_EQ(main.range("A41").value(), QVariant(TotalEntryName));
 }
 
-TEST_F(ClassSetup, SetOnlyWritesFirstClassHeadersAndSavesLeavingCopiesAlone)
+// A subject renamed after generation is renamed over the mark columns of
+// every class, not only of 1班; a protected class sheet refuses it all.
+TEST_F(ClassSetup, SetOnlyWritesTheHeadersOfEveryClassSheetAndSaves)
 {
     makeClassSheet(2);
+    makeClassSheet(3);
     workbook().save();
-    const CellTable before = workbook().sheets(QStringLiteral("2班")).range(SubjectHeaderRange).values();
 
     ClassSettings s = ClassSettings::defaults();
     s.subjectNames[0] = QStringLiteral("国文");
-    s.classCount = QStringLiteral("2");
+    s.subjectNames[6] = QStringLiteral("生物");
+    s.classCount = QStringLiteral("3");
+    workbook().sheets(QStringLiteral("3班")).protect();
+    EXPECT_FALSE(Set_Only(app(), workbook(), s, nullptr));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("3班"))) << messages.messages()[0].text.toStdString();
+    EXPECT_EQ(workbook().sheets(MainSheet).range("A29").value(), QVariant(QStringLiteral("语文")));
+    EXPECT_EQ(workbook().sheets(QStringLiteral("2班")).range("G2").value(), QVariant(QStringLiteral("语文")));
+    workbook().sheets(QStringLiteral("3班")).unprotect();
+    messages.clear();
+
     ASSERT_TRUE(Set_Only(app(), workbook(), s, nullptr));
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(ended.calls, 0);
 
     OnDisk saved(path());
-    EXPECT_EQ(saved->sheets(FirstClassSheet).range("G2").value(), QVariant(QStringLiteral("国文")));
     EXPECT_EQ(saved->sheets(MainSheet).range("A29").value(), QVariant(QStringLiteral("国文")));
-    EXPECT_EQ(saved->sheets(QStringLiteral("2班")).range(SubjectHeaderRange).values(), before);
+    for (const QString &sheet : {FirstClassSheet, QStringLiteral("2班"), QStringLiteral("3班")}) {
+        const CellRow headers = saved->sheets(sheet).range(SubjectHeaderRange).values().value(0);
+        EXPECT_EQ(headers.value(0), QVariant(QStringLiteral("国文"))) << sheet.toStdString();
+        EXPECT_EQ(headers.value(6), QVariant(QStringLiteral("生物"))) << sheet.toStdString();
+        EXPECT_EQ(headers.value(1), QVariant(QStringLiteral("数学"))) << sheet.toStdString();
+    }
 }
 
 // Whatever is refused is refused before the first write: workbook and file stay as they were.
